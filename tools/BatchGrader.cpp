@@ -14,10 +14,6 @@ namespace vertebra {
 
 namespace {
 
-// Tallies in the order the expert reads them in the window: male grades first.
-constexpr Grade kTallyOrder[] = {gdCertainlyMale, gdProbablyMale, gdUndetermined, gdCertainlyFemale,
-                                 gdProbablyFemale};
-
 std::string FormatValue(double v) {
     if (std::isnan(v)) return "nan";
     char buffer[32];
@@ -47,7 +43,7 @@ void WriteHeader(std::ostream& out, bool withValues) {
     out << "id";
     for (int n = 1; n <= MeasurementCount; ++n)
         out << '\t' << n;
-    for (Grade g : kTallyOrder)
+    for (Grade g : TallyOrder)
         out << '\t' << GradeCode(g);
     if (withValues) {
         for (int n = 1; n <= MeasurementCount; ++n)
@@ -70,7 +66,7 @@ void WriteRow(std::ostream& out, const Row& row, bool withValues) {
         out << '\t';
         if (row.graded) out << CodeOf(GradeCodes[i]);
     }
-    for (Grade g : kTallyOrder) {
+    for (Grade g : TallyOrder) {
         out << '\t';
         if (row.graded) out << row.counts[g];
     }

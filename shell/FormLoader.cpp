@@ -8,6 +8,8 @@
 #include <QUiLoader>
 #include <QWidget>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <memory>
 #include <stdexcept>
 
 #include "shell/ConclusionButton.h"
@@ -50,67 +52,62 @@ private:
     QWidget* m_form;
 };
 
-// Qt's loader skips a connection it cannot make with at most a warning; the bindings are taken
-// out of the description and made here instead.
-QByteArray TakeBindings(const QByteArray& ui, QList<Binding>& bindings,
-                        const QString& description) {
-    const qsizetype begin = ui.indexOf("<connections>");
-    const qsizetype end = ui.indexOf("</connections>");
-    if (begin < 0) return ui;
-    if (end < begin) Fail(description, QStringLiteral("its connections are not closed"));
-    const qsizetype after = end + qsizetype(sizeof("</connections>") - 1);
+// What the loader needs of a description besides what Qt's loader reads: the bindings, which Qt's
+// loader would skip with at most a warning and are made here instead, and the window's designed
+// position, which Qt's loader ignores for the top-level widget.
+struct Description {
+    QByteArray ui;  // without its connections
+    QList<Binding> bindings;
+    QPoint position;
+};
 
-    QXmlStreamReader xml(ui.mid(begin, after - begin));
+Description ReadDescription(const QByteArray& content, const QString& path) {
+    Description d;
+    QXmlStreamReader xml(content);
+    QXmlStreamWriter out(&d.ui);
+    int connections = 0;   // depth inside <connections>
+    int widgets = 0;       // depth of <widget> elements
+    bool geometry = false;  // inside the window's own geometry property
     Binding current;
     QString* field = nullptr;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
-            const auto name = xml.name();
+            const QStringView name = xml.name();
+            if (name == u"connections" || connections > 0) ++connections;
+            if (name == u"widget") ++widgets;
+            if (name == u"property" && widgets == 1) {
+                geometry = xml.attributes().value(QLatin1String("name")) == u"geometry";
+            }
+            if (geometry && (name == u"x" || name == u"y")) {
+                const int value = xml.readElementText().toInt();
+                (name == u"x" ? d.position.rx() : d.position.ry()) = value;
+                out.writeTextElement(name.toString(), QString::number(value));
+                continue;
+            }
             field = name == u"sender"     ? &current.sender
                     : name == u"signal"   ? &current.signal
                     : name == u"receiver" ? &current.receiver
                     : name == u"slot"     ? &current.slot
                                           : nullptr;
-        } else if (xml.isCharacters() && field) {
+        } else if (xml.isCharacters() && field && connections > 0) {
             *field += xml.text();
         } else if (xml.isEndElement()) {
             field = nullptr;
-            if (xml.name() == u"connection") {
-                bindings.append(current);
-                current = {};
+            if (xml.name() == u"property") geometry = false;
+            if (xml.name() == u"widget") --widgets;
+            if (connections > 0) {
+                if (xml.name() == u"connection") d.bindings.append(std::exchange(current, {}));
+                --connections;
+                continue;
             }
         }
+        if (connections == 0 && !xml.hasError()) out.writeCurrentToken(xml);
     }
-    if (xml.hasError())
-        Fail(description, QStringLiteral("its connections: %1").arg(xml.errorString()));
-    return ui.left(begin) + ui.mid(after);
-}
-
-// Qt's loader sizes the top-level widget but leaves it where the system puts it; the window
-// goes where its description places it.
-QPoint DesignedPosition(const QByteArray& ui) {
-    QXmlStreamReader xml(ui);
-    int depth = 0;
-    bool inGeometry = false;
-    QPoint position;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            if (xml.name() == u"widget" && ++depth > 1) break;  // past the window's own properties
-            if (xml.name() == u"property" && depth == 1) {
-                inGeometry =
-                    xml.attributes().value(QLatin1String("name")) == QLatin1String("geometry");
-            } else if (inGeometry && xml.name() == u"x") {
-                position.setX(xml.readElementText().toInt());
-            } else if (inGeometry && xml.name() == u"y") {
-                position.setY(xml.readElementText().toInt());
-            }
-        } else if (xml.isEndElement() && xml.name() == u"property") {
-            inGeometry = false;
-        }
+    if (xml.hasError()) {
+        Fail(path, QStringLiteral("%1 at line %2").arg(xml.errorString()).arg(xml.lineNumber()));
     }
-    return position;
+    return d;
 }
 
 QObject* Named(QWidget* form, const QString& name, const QString& description) {
@@ -140,16 +137,43 @@ void Bind(QWidget* form, const Binding& b, const QString& description) {
     }
 }
 
-// Collects what Qt complains about while the form is built.
-QStringList* complaints = nullptr;
-QtMessageHandler previousHandler = nullptr;
-
-void CollectComplaint(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (complaints && type != QtDebugMsg && type != QtInfoMsg) {
-        complaints->append(message);
-        return;
+// Collects what Qt complains about while the form is built, for as long as it lives.
+class Complaints {
+public:
+    explicit Complaints(QStringList& found) {
+        s_found = &found;
+        s_previous = qInstallMessageHandler(&Collect);
     }
-    if (previousHandler) previousHandler(type, context, message);
+    ~Complaints() {
+        qInstallMessageHandler(s_previous);
+        s_found = nullptr;
+    }
+    Complaints(const Complaints&) = delete;
+    Complaints& operator=(const Complaints&) = delete;
+
+private:
+    static void Collect(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (s_found && type != QtDebugMsg && type != QtInfoMsg) {
+            s_found->append(message);
+        } else if (s_previous) {
+            s_previous(type, context, message);
+        }
+    }
+
+    static inline QStringList* s_found = nullptr;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// Qt's loader loads every Qt Designer plugin it finds as it is created (the Qt Quick one drags in
+// half of Qt); the window uses none, so it is created where it finds none.
+std::unique_ptr<Loader> LoaderWithoutPlugins(QWidget* form) {
+    const QStringList libraryPaths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
+    struct Restore {
+        const QStringList& paths;
+        ~Restore() { QCoreApplication::setLibraryPaths(paths); }
+    } restore{libraryPaths};
+    return std::make_unique<Loader>(form);
 }
 
 }  // namespace
@@ -157,31 +181,25 @@ void CollectComplaint(QtMsgType type, const QMessageLogContext& context, const Q
 void LoadForm(const QString& description, QWidget* form) {
     QFile file(description);
     if (!file.open(QIODevice::ReadOnly)) Fail(description, file.errorString());
-    QList<Binding> bindings;
-    QByteArray ui = TakeBindings(file.readAll(), bindings, description);
-    QBuffer buffer(&ui);
+    Description parsed = ReadDescription(file.readAll(), description);
+    QBuffer buffer(&parsed.ui);
     buffer.open(QIODevice::ReadOnly);
 
     QStringList found;
-    complaints = &found;
-    previousHandler = qInstallMessageHandler(CollectComplaint);
-    // Qt's loader loads every Qt Designer plugin it finds as it is created (the Qt Quick one drags
-    // in half of Qt); the window uses none, so it is created where it finds none.
-    const QStringList libraryPaths = QCoreApplication::libraryPaths();
-    QCoreApplication::setLibraryPaths({});
-    Loader loader(form);
-    QCoreApplication::setLibraryPaths(libraryPaths);
-    QWidget* root = loader.load(&buffer, nullptr);
-    qInstallMessageHandler(previousHandler);
-    complaints = nullptr;
+    const std::unique_ptr<Loader> loader = LoaderWithoutPlugins(form);
+    QWidget* root = nullptr;
+    {
+        const Complaints complaints(found);
+        root = loader->load(&buffer, nullptr);
+    }
 
     if (!found.isEmpty()) Fail(description, found.join(QStringLiteral("; ")));
     if (root != form) {
         delete root;
-        Fail(description,
-             loader.errorString().isEmpty()
-                 ? QStringLiteral("it does not describe %1").arg(form->metaObject()->className())
-                 : loader.errorString());
+        Fail(description, loader->errorString().isEmpty()
+                              ? QStringLiteral("it does not describe %1")
+                                    .arg(QLatin1String(form->metaObject()->className()))
+                              : loader->errorString());
     }
     // Qt's loader keeps a property that no control has as a dynamic property, without a word.
     QList<QObject*> objects = form->findChildren<QObject*>();
@@ -193,7 +211,7 @@ void LoadForm(const QString& description, QWidget* form) {
                                   .arg(object->objectName(), QString::fromLatin1(name)));
         }
     }
-    for (const Binding& b : bindings)
+    for (const Binding& b : parsed.bindings)
         Bind(form, b, description);
-    form->move(DesignedPosition(ui));
+    form->move(parsed.position);
 }

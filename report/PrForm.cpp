@@ -4,25 +4,28 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QVBoxLayout>
 #include <stdexcept>
 
 #include "report/PagePainter.h"
 #include "report/PreviewWindow.h"
+#include "report/PrintSpooler.h"
+#include "report/PrinterSettings.h"
 
 TSculpForm* SculpForm = nullptr;
 
 TSculpForm::TSculpForm(QObject* owner, const QString& description)
-    : QObject(owner), m_page(ReportPage::Load(description)) {
+    : QObject(owner), m_page(ReportPage::Load(description)), m_spooler(PrintSpooler::System()) {
     setObjectName(QStringLiteral("SculpForm"));
     if (m_page.className != QLatin1String(metaObject()->className())) {
         throw std::runtime_error(QStringLiteral("The page description %1 describes %2, not %3")
-                                     .arg(description, m_page.className, metaObject()->className())
+                                     .arg(description, m_page.className,
+                                          QLatin1String(metaObject()->className()))
                                      .toStdString());
     }
 }
+
+TSculpForm::~TSculpForm() = default;
 
 ReportElement& TSculpForm::Label(QStringView name) {
     ReportElement* label = m_page.Find(name);
@@ -36,32 +39,20 @@ void TSculpForm::Paint(QPainter& painter, QPointF resolution, QPointF deviceOffs
     PaintPage(painter, m_page, resolution, deviceOffset);
 }
 
-void TSculpForm::ConfigurePrinter(QPrinter& printer) const {
-    const ReportPageSettings& s = m_page.settings;
-    if (!s.printer.printerName.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat) {
-        printer.setPrinterName(s.printer.printerName);
-    }
-    printer.setPageLayout(s.PageLayout());
-    printer.setFullPage(true);  // the page is laid out from the sheet's corner
-    printer.setCopyCount(s.printer.copies);
-    printer.setDuplex(s.printer.duplex ? QPrinter::DuplexAuto : QPrinter::DuplexNone);
-    printer.setDocName(s.reportTitle);
-    if (s.printer.firstPage > 0 || s.printer.lastPage > 0) {
-        printer.setPrintRange(QPrinter::PageRange);
-        printer.setFromTo(s.printer.firstPage, s.printer.lastPage);
+void TSculpForm::SetErrorReporter(std::function<void(const QString&)> reporter) {
+    m_reportError = std::move(reporter);
+}
+
+void TSculpForm::ReportError(const QString& message) const {
+    if (m_reportError) {
+        m_reportError(message);
     } else {
-        printer.setPrintRange(QPrinter::AllPages);
+        qCritical("%s", qPrintable(message));
     }
 }
 
-void TSculpForm::StorePrinterChoices(const QPrinter& printer) {
-    ReportPageSettings& s = m_page.settings;
-    s.printer.printerName = printer.printerName();
-    s.printer.copies = printer.copyCount();
-    s.orientation = printer.pageLayout().orientation();
-    const bool range = printer.printRange() == QPrinter::PageRange;
-    s.printer.firstPage = range ? printer.fromPage() : 0;
-    s.printer.lastPage = range ? printer.toPage() : 0;
+void TSculpForm::SetSpooler(std::unique_ptr<PrintSpooler> spooler) {
+    m_spooler = std::move(spooler);
 }
 
 namespace {
@@ -93,37 +84,45 @@ public:
 
 void TSculpForm::Print() {
     if (m_generating) return;
-    const ReportPrinterSettings& settings = m_page.settings.printer;
-    const QStringList printers = QPrinterInfo::availablePrinterNames();
-    if (printers.isEmpty()) return;
-    if (!settings.printerName.isEmpty() && !printers.contains(settings.printerName)) return;
-    if (settings.firstPage > 1) return;  // a page range that leaves out the one page
+    const ReportPageSettings& settings = m_page.settings;
+    if (settings.printer.firstPage > 1) return;  // a page range that leaves out the one page
 
     Generating generating(m_generating);
-    QPrinter printer(QPrinter::HighResolution);
-    if (printer.outputFormat() != QPrinter::NativeFormat) return;  // no default printer
-    ConfigurePrinter(printer);
-    if (printer.outputFormat() != QPrinter::NativeFormat || !printer.isValid()) return;
+    const std::optional<QString> printer = m_spooler->Destination(settings.printer);
+    if (!printer) return;
 
     PrintProgress progress;
-    if (m_page.settings.showProgress) {
+    if (settings.showProgress) {
         progress.show();
         progress.repaint();
     }
-    QPainter painter;
-    if (!painter.begin(&printer)) return;
-    const QPointF offset =
-        printer.fullPage() ? QPointF() : printer.pageRect(QPrinter::DevicePixel).topLeft();
-    Paint(painter, QPointF(printer.resolution(), printer.resolution()), offset);
-    painter.end();
+    m_spooler->Submit(*printer, settings,
+                      [this](QPainter& painter, QPointF resolution, QPointF offset) {
+                          Paint(painter, resolution, offset);
+                      });
 }
 
 void TSculpForm::Preview() {
     if (m_generating) return;
+    PreviewWindow::Actions actions;
+    actions.print = [this] {
+        try {
+            Print();
+        } catch (const std::exception& e) {
+            ReportError(QString::fromUtf8(e.what()));
+        }
+    };
+    actions.settings = [this] { return m_page.settings; };
+    actions.storePrinterChoices = [this](const QPrinter& printer) {
+        StorePrinterChoices(m_page.settings, printer);
+    };
+    actions.reportError = [this](const QString& message) { ReportError(message); };
+
     QPointer<PreviewWindow> window;
     {
         Generating generating(m_generating);
-        window = new PreviewWindow(*this, m_page);  // a snapshot: later fills do not reach it
+        // A snapshot: later fills do not reach it.
+        window = new PreviewWindow(m_page, std::move(actions));
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
     QEventLoop loop;

@@ -6,11 +6,14 @@
 #include <QObject>
 #include <QPointF>
 #include <QString>
+#include <functional>
+#include <memory>
 
 #include "report/ReportPage.h"
 
 class QPainter;
 class QPrinter;
+class PrintSpooler;
 
 class TSculpForm : public QObject {
     Q_OBJECT
@@ -19,37 +22,50 @@ public:
     static constexpr const char* LayoutResource = ":/TSCULPFORM";
 
     // Throws std::runtime_error with a clear message when the description is missing, cannot be
-    // read or describes another class.
+    // read or describes another class. Needs no printer.
     explicit TSculpForm(QObject* owner,
                         const QString& description = QString::fromLatin1(LayoutResource));
+    ~TSculpForm() override;
 
     // The label of that name; throws std::logic_error when the page has none.
     ReportElement& Label(QStringView name);
 
     const ReportPage& Page() const { return m_page; }
 
-    // Prints the page as it stands, without a dialog, to the system's default printer or the one
-    // a preview's printer setup chose: one page, drawn from the sheet's corner, with a progress
-    // window while it is generated. Returns at once, printing and showing nothing, when no
-    // printer is installed (or the chosen one is gone) or an output is already being generated.
+    // Prints the page as it stands, without a dialog, as one job of one page:
+    //   a printer set up in a preview, else the default  -> the page, drawn from the sheet's
+    //                                                        corner, with a progress window
+    //                                                        while it is generated
+    //   no printer installed at all                       -> returns, nothing printed or shown
+    //   an output already being generated                 -> returns, nothing printed or shown
+    //   any other failure (see PrintSpooler)              -> throws PrintError, whose message
+    //                                                        the user is to see; nothing queued
+    // Never changes the page, and never prints when it throws.
     void Print();
 
-    // Shows the page as it stands now in a preview window of its own and returns when that window
-    // is closed or the application ends; meanwhile every other window goes on working, and a
-    // later fill does not change this preview. Returns at once while an output is being generated.
+    // Shows the page as it stands now in a preview window of its own and returns when that
+    // window is closed or the application ends; meanwhile every other window goes on working,
+    // and a later fill does not change this preview. Returns at once while an output is being
+    // generated. The preview's own failures (a print from it, a PDF that cannot be written) go
+    // to the error reporter. Never throws for a printer that is missing: the preview needs none.
     void Preview();
 
-    // The page and printer settings as they stand (the template's, or a printer setup's).
-    void ConfigurePrinter(QPrinter& printer) const;
-    // Keeps a confirmed printer setup for every later print and preview of the run.
-    void StorePrinterChoices(const QPrinter& printer);
+    // How the preview tells the user of a failure; until one is set, failures are logged.
+    void SetErrorReporter(std::function<void(const QString&)> reporter);
+
+    // Where prints go; the system's spooler unless a test puts another in place.
+    void SetSpooler(std::unique_ptr<PrintSpooler> spooler);
 
     // Draws the page as it stands now; see PaintPage.
     void Paint(QPainter& painter, QPointF resolution, QPointF deviceOffset = {}) const;
 
 private:
+    void ReportError(const QString& message) const;
+
     ReportPage m_page;
     bool m_generating = false;
+    std::unique_ptr<PrintSpooler> m_spooler;
+    std::function<void(const QString&)> m_reportError;
 };
 
 // The one report object; valid from its creation at start-up until the program ends.

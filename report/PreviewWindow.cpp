@@ -1,25 +1,25 @@
 #include "report/PreviewWindow.h"
 
 #include <QAction>
-#include <QFileDialog>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QSaveFile>
 #include <QToolBar>
 
 #include "report/PagePainter.h"
-#include "report/PrForm.h"
+#include "report/PreviewDialogs.h"
+#include "report/PrinterSettings.h"
 
-PreviewWindow::PreviewWindow(TSculpForm& report, ReportPage snapshot)
-    : m_report(report), m_page(std::move(snapshot)), m_printer(QPrinter::HighResolution) {
+PreviewWindow::PreviewWindow(ReportPage snapshot, Actions actions)
+    : m_page(std::move(snapshot)),
+      m_actions(std::move(actions)),
+      m_printer(QPrinter::HighResolution) {
     setObjectName(QStringLiteral("PreviewWindow"));
     setWindowTitle(m_page.settings.reportTitle);
     // The preview does not depend on a printer being installed.
     m_printer.setOutputFormat(QPrinter::PdfFormat);
-    m_report.ConfigurePrinter(m_printer);
+    ConfigurePrinter(m_printer, m_page.settings);
 
     m_view = new QPrintPreviewWidget(&m_printer, this);
     m_view->setObjectName(QStringLiteral("PreviewView"));
@@ -56,22 +56,17 @@ void PreviewWindow::PaintOn(QPrinter* printer) const {
 }
 
 void PreviewWindow::PrintReport() {
-    m_report.Print();
+    m_actions.print();
 }
 
 void PreviewWindow::PrinterSetup() {
     QPrinter printer(QPrinter::HighResolution);
-    m_report.ConfigurePrinter(printer);
-    QPrintDialog dialog(&printer, this);
-    dialog.setObjectName(QStringLiteral("PrinterSetup"));
-    dialog.setWindowTitle(QStringLiteral("Настройка принтера"));
-    dialog.setMinMax(1, 1);
-    if (dialog.exec() != QDialog::Accepted) return;
-    m_report.StorePrinterChoices(printer);
-    m_page.settings.orientation =
-        printer.pageLayout().orientation();  // the fill shown stays as it was
-    m_report.ConfigurePrinter(m_printer);
-    m_printer.setOutputFormat(QPrinter::PdfFormat);
+    ConfigurePrinter(printer, m_actions.settings());
+    if (!PreviewDialogs::Current().SetUpPrinter(this, printer)) return;
+    m_actions.storePrinterChoices(printer);
+    // The page shown keeps its fill; only its orientation follows the setup.
+    m_page.settings.orientation = printer.pageLayout().orientation();
+    ConfigurePrinter(m_printer, m_page.settings);
     m_view->updatePreview();
 }
 
@@ -102,12 +97,11 @@ bool PreviewWindow::SaveAsPdf(const QString& path, QString* error) const {
 }
 
 void PreviewWindow::AskAndSaveAsPdf() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить в PDF"),
-                                                      QString(), QStringLiteral("PDF (*.pdf)"));
+    const QString path = PreviewDialogs::Current().SaveFileName(
+        this, QStringLiteral("Сохранить в PDF"), QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty()) return;
     QString error;
     if (!SaveAsPdf(path, &error)) {
-        QMessageBox::warning(this, QStringLiteral("Сохранение в PDF"),
-                             QStringLiteral("Не удалось записать файл %1: %2").arg(path, error));
+        m_actions.reportError(QStringLiteral("Не удалось записать файл %1: %2").arg(path, error));
     }
 }

@@ -1,24 +1,30 @@
 #pragma once
 
-// The appendix's preview: a window of its own showing the page as it was filled when the preview
-// opened. From it the user zooms, prints the report as it stands (without a new fill), sets up
-// the printer for the rest of the run, or saves the previewed page as a PDF file.
+// The appendix's preview: a window of its own showing a page as it stood when the preview opened.
+// From it the user zooms, prints the report as it stands (without a new fill), sets up the
+// printer for the rest of the run, or saves the previewed page as a PDF file. It knows the report
+// only through the page it was given and the actions below.
 
 #include <QMainWindow>
 #include <QPrinter>
+#include <functional>
 
 #include "report/ReportPage.h"
 
 class QPrintPreviewWidget;
-class TSculpForm;
 
 class PreviewWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    PreviewWindow(TSculpForm& report, ReportPage snapshot);
+    struct Actions {
+        std::function<void()> print;  // prints the report as it stands now; tells its own failures
+        std::function<ReportPageSettings()> settings;  // the page and printer settings now
+        std::function<void(const QPrinter&)> storePrinterChoices;  // keeps a confirmed setup
+        std::function<void(const QString&)> reportError;  // tells the user of a failure
+    };
 
-    const ReportPage& Snapshot() const { return m_page; }
+    PreviewWindow(ReportPage snapshot, Actions actions);
 
     // Writes the previewed page to a PDF file; an existing file is replaced only when the whole
     // file could be written. On failure says why in `error`.
@@ -32,8 +38,8 @@ public slots:
 private:
     void PaintOn(QPrinter* printer) const;
 
-    TSculpForm& m_report;
     ReportPage m_page;
+    Actions m_actions;
     QPrinter m_printer;
     QPrintPreviewWidget* m_view;
 };

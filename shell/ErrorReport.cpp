@@ -4,6 +4,10 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+namespace {
+ErrorBoxPresenter presenter;
+}
+
 QString ApplicationTitle() {
     QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     name.truncate(name.indexOf(QLatin1Char('.')) < 0 ? name.size()
@@ -16,9 +20,21 @@ QString ErrorBoxText(const QString& message) {
     return message;
 }
 
+std::unique_ptr<QMessageBox> MakeErrorBox(const QString& message) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, ApplicationTitle(),
+                                             ErrorBoxText(message), QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("ErrorBox"));
+    return box;
+}
+
+ErrorBoxPresenter SetErrorBoxPresenter(ErrorBoxPresenter replacement) {
+    return std::exchange(presenter, std::move(replacement));
+}
+
 void ShowException(const QString& message) {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(message),
-                    QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("ErrorBox"));
-    box.exec();
+    if (presenter) {
+        presenter(ApplicationTitle(), ErrorBoxText(message));
+        return;
+    }
+    MakeErrorBox(message)->exec();
 }

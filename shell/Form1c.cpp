@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QRadioButton>
-#include <QToolButton>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "core/MeasurementCatalogue.h"
 #include "core/ThresholdTable.h"
 #include "report/PrForm.h"
+#include "shell/CellTexts.h"
 #include "shell/ErrorReport.h"
 #include "shell/FormLoader.h"
 #include "shell/InputCell.h"
@@ -25,10 +25,6 @@ TForm1* Form1 = nullptr;
 namespace {
 
 using namespace vertebra;
-
-// The tallies in the order of Label1 ... Label5.
-constexpr Grade kTallyGrades[] = {gdCertainlyMale, gdProbablyMale, gdUndetermined,
-                                  gdCertainlyFemale, gdProbablyFemale};
 
 QString Utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -123,14 +119,8 @@ void TForm1::FormCreate() {
 
 void TForm1::EditChanged() {
     RunHandler([this] {
-        std::array<QByteArray, MeasurementCount> utf8;
-        MeasurementTexts texts;
-        for (int i = 0; i < MeasurementCount; ++i) {
-            utf8[i] = m_inputs[i]->text().toUtf8();
-            texts[i] =
-                std::string_view(utf8[i].constData(), static_cast<std::size_t>(utf8[i].size()));
-        }
-        const GradeCounts counts = AssessMeasurements(texts);
+        const CellTexts texts([this](int i) { return m_inputs[i]->text(); });
+        const GradeCounts counts = AssessMeasurements(texts.Texts());
 
         for (int i = 0; i < MeasurementCount; ++i) {
             const QString code = Utf8(GradeCodes[i]);
@@ -141,7 +131,8 @@ void TForm1::EditChanged() {
             }
         }
         for (std::size_t k = 0; k < m_tallies.size(); ++k) {
-            const QString count = QString::number(counts[kTallyGrades[k]]);
+            // Label1 ... Label5 show the tallies in their fixed order.
+            const QString count = QString::number(counts[TallyOrder[k]]);
             if (m_tallies[k]->text() != count) m_tallies[k]->setText(count);
         }
     });

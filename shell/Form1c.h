@@ -11,7 +11,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-class QToolButton;
 class InputCell;
 
 class TForm1 : public QWidget {

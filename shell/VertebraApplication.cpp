@@ -50,6 +50,7 @@ int VertebraApplication::Run(const QString& formDescription, const QString& repo
         Form1 = m_form.get();
         m_report = std::make_unique<TSculpForm>(nullptr, reportDescription);
         SculpForm = m_report.get();
+        m_report->SetErrorReporter(&ShowException);
         ShowMainWindow();
         exec();
     } catch (const std::exception& e) {

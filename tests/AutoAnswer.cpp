@@ -1,12 +1,12 @@
-// Linked into a test build of the program: answers every message box as a user pressing OK
-// would, and writes to standard output what the program showed.
+// Linked into a test build of the program: answers every error box as a user pressing OK would,
+// and writes to standard output what the program showed.
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+
+#include "shell/ErrorReport.h"
 
 namespace {
 
@@ -19,8 +19,7 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         auto* widget = qobject_cast<QWidget*>(object);
-        if (event->type() == QEvent::Show && widget && widget->isWindow() &&
-            !qobject_cast<QMessageBox*>(widget)) {
+        if (event->type() == QEvent::Show && widget && widget->isWindow()) {
             std::printf("window shown: %s\n", qPrintable(widget->objectName()));
             std::fflush(stdout);
         }
@@ -28,19 +27,11 @@ protected:
     }
 };
 
-void Answer() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) return;
-    std::printf("box %d: %s: %s\n", ++boxes, qPrintable(box->windowTitle()),
-                qPrintable(box->text()));
-    std::fflush(stdout);
-    box->done(QMessageBox::Ok);
-}
-
 void Install() {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, &Answer);
-    timer->start(10);
+    SetErrorBoxPresenter([](const QString& title, const QString& text) {
+        std::printf("box %d: %s: %s\n", ++boxes, qPrintable(title), qPrintable(text));
+        std::fflush(stdout);
+    });
     qApp->installEventFilter(new ShowWatcher(qApp));
     std::atexit([] { std::printf("boxes: %d\n", boxes); });
 }

@@ -12,12 +12,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QMessageBox>
 #include <QToolButton>
 #include <fstream>
 #include <memory>
 
 #include "KeyTyping.h"
-#include "ModalWatcher.h"
+#include "ModalAnswers.h"
 #include "ProgramWindows.h"
 #include "core/Grade.h"
 #include "core/MeasurementCatalogue.h"
@@ -40,7 +41,7 @@ QString Code(vertebra::Grade g) {
 class Window : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_program.Open());
+        m_program.Open();
         m_form = m_program.Form();
     }
 
@@ -109,30 +110,22 @@ TEST_F(Window, EmptyingACellEmptiesItsCodeAndLowersItsTally) {
 
 TEST_F(Window, NanShowsOneErrorAndKeepsThePreviousGrades) {
     Type(1, "91.01");
-    ModalWatcher watcher;
+    ModalAnswers answers;
     Type(7, "+NAN");  // "+NA" is still a zero; the N completes the word
-    QTest::qWait(50);
-    ASSERT_EQ(watcher.Boxes().size(), 1u);
-    const ModalWatcher::Box& box = watcher.Boxes()[0];
-    EXPECT_EQ(box.text, "Invalid floating point operation.");
-    EXPECT_EQ(box.title, ApplicationTitle());
-    EXPECT_EQ(box.icon, QMessageBox::Critical);
-    EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    ASSERT_EQ(answers.Boxes().size(), 1u);
+    EXPECT_EQ(answers.Boxes()[0].text, "Invalid floating point operation.");
+    EXPECT_EQ(answers.Boxes()[0].title, ApplicationTitle());
     EXPECT_EQ(Edit(17)->text(), Code(vertebra::gdCertainlyMale));
     EXPECT_EQ(Tallies(), QStringList({"1", "0", "0", "0", "0"}));
     EXPECT_EQ(Edit(7)->text(), "+NAN");  // the text is kept
     // The window goes on: clearing the cell grades again.
     Edit(7)->clear();
     Type(1, "0");  // 91.010
-    EXPECT_EQ(watcher.Boxes().size(), 1u);
+    EXPECT_EQ(answers.Boxes().size(), 1u);
 }
 
 TEST_F(Window, EscapeInAnInputCellEndsTheProgram) {
     QTimer::singleShot(0, [this] { QTest::keyClick(Edit(9), Qt::Key_Escape); });
-    QTimer failsafe;
-    failsafe.setSingleShot(true);
-    failsafe.start(10000);
-    QObject::connect(&failsafe, &QTimer::timeout, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(m_form->isVisible());
 }
@@ -202,6 +195,15 @@ TEST(ErrorBox, FullStopAddedAfterCharactersAboveIt) {
     EXPECT_EQ(ErrorBoxText(""), "");
 }
 
+TEST(ErrorBox, ErrorIconOkAndTheApplicationTitle) {
+    const std::unique_ptr<QMessageBox> box = MakeErrorBox("Invalid floating point operation");
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(box->windowTitle(), ApplicationTitle());
+    EXPECT_EQ(box->text(), "Invalid floating point operation.");
+    EXPECT_FALSE(box->isVisible());
+}
+
 TEST(ErrorBox, TitleFromTheExecutableName) {
     // This program is form1_test: "Form1_test".
     EXPECT_EQ(ApplicationTitle(), "Form1_test");
@@ -262,21 +264,16 @@ void PrintTo(const BrokenCase& c, std::ostream* os) {
 
 class BrokenLayout : public ::testing::TestWithParam<BrokenCase> {};
 
-// Should start-up ever get as far as the loop, this ends it rather than the test hanging.
-void EndLoopSoon() {
-    QTimer::singleShot(3000, [] { QCoreApplication::exit(99); });
-}
-
+// Should start-up ever get as far as the loop, the test's time limit ends it.
 TEST_P(BrokenLayout, OneBoxNoWindowExitZero) {
-    EndLoopSoon();
     QTemporaryDir dir;
     const QString path = BrokenCopy(dir, GetParam().from, GetParam().to);
-    ModalWatcher watcher;
+    ModalAnswers answers;
     auto* app = static_cast<VertebraApplication*>(QCoreApplication::instance());
     EXPECT_EQ(app->Run(path, QString::fromLatin1(TSculpForm::LayoutResource)), 0);
-    ASSERT_EQ(watcher.Boxes().size(), 1u);
-    EXPECT_TRUE(watcher.Boxes()[0].text.contains(GetParam().reason))
-        << watcher.Boxes()[0].text.toStdString();
+    ASSERT_EQ(answers.Boxes().size(), 1u);
+    EXPECT_TRUE(answers.Boxes()[0].text.contains(GetParam().reason))
+        << answers.Boxes()[0].text.toStdString();
     EXPECT_EQ(Form1, nullptr);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
@@ -303,17 +300,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BrokenLayout, MissingDescriptionOfEitherClass) {
     for (int which = 0; which < 2; ++which) {
-        EndLoopSoon();
-        ModalWatcher watcher;
+        ModalAnswers answers;
         auto* app = static_cast<VertebraApplication*>(QCoreApplication::instance());
         const QString form =
             which == 0 ? "/no/such/TFORM1.ui" : QString::fromLatin1(TForm1::LayoutResource);
         const QString report = which == 1 ? "/no/such/TSCULPFORM.json"
                                           : QString::fromLatin1(TSculpForm::LayoutResource);
         EXPECT_EQ(app->Run(form, report), 0);
-        ASSERT_EQ(watcher.Boxes().size(), 1u) << which;
-        EXPECT_TRUE(watcher.Boxes()[0].text.contains("/no/such/"))
-            << watcher.Boxes()[0].text.toStdString();
+        ASSERT_EQ(answers.Boxes().size(), 1u) << which;
+        EXPECT_TRUE(answers.Boxes()[0].text.contains("/no/such/"))
+            << answers.Boxes()[0].text.toStdString();
         for (QWidget* w : QApplication::topLevelWidgets())
             EXPECT_FALSE(w->isVisible());
     }

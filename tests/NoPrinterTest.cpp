@@ -1,5 +1,5 @@
-// Printing where the spooler has no printer at all: nothing is printed, nothing is shown and
-// nothing is said; the preview still works.
+// Printing where the spooler answers but has no printer at all: nothing is printed, nothing is
+// shown and nothing is said; the preview still works.
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,8 @@
 #include <QPrinterInfo>
 #include <QTest>
 #include <QTimer>
-#include <memory>
 
-#include "ModalWatcher.h"
+#include "ModalAnswers.h"
 #include "ProgramWindows.h"
 #include "ShownWindows.h"
 #include "report/PrForm.h"
@@ -22,35 +21,36 @@ TEST(NoPrinter, PrintDoesNothingAndSaysNothing) {
     ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty())
         << "the test's spooler has no queue";
     ProgramWindows program;
-    ASSERT_TRUE(program.Open());
+    program.Open();
     TForm1& form = *program.Form();
     TSculpForm& report = *program.Report();
 
-    ModalWatcher boxes;
+    ModalAnswers answers;
     ShownWindows shown;
     QTest::mouseClick(form.findChild<QWidget*>("SpeedButton1"), Qt::LeftButton);
-    QTest::qWait(100);
-    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_TRUE(answers.Boxes().empty());
     EXPECT_TRUE(shown.names.isEmpty()) << shown.names.join(", ").toStdString();
     // The fill has taken place all the same.
     EXPECT_EQ(report.Label(u"QRLabel127").text, "Ровнягин К.С.");
 
     // The preview opens, and printing from it does nothing either.
     bool previewed = false;
-    QTimer::singleShot(100, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* preview = qobject_cast<PreviewWindow*>(w); preview && preview->isVisible()) {
+    shown.When("PreviewWindow", [&] {
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* preview = qobject_cast<PreviewWindow*>(w);
+                if (!preview || !preview->isVisible()) continue;
                 previewed = true;
                 shown.names.clear();
                 preview->findChild<QAction*>("Print")->trigger();
                 EXPECT_TRUE(shown.names.isEmpty());
                 preview->close();
             }
-        }
+        });
     });
     QTest::mouseClick(form.findChild<QWidget*>("SpeedButton2"), Qt::LeftButton);
     EXPECT_TRUE(previewed);
-    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_TRUE(answers.Boxes().empty());
 }
 
 }  // namespace

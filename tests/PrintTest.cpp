@@ -5,25 +5,20 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPushButton>
+#include <QPrinter>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 #include <fstream>
 #include <functional>
-#include <memory>
 
 #include "KeyTyping.h"
-#include "ModalWatcher.h"
-#include "PrintJobs.h"
+#include "ModalAnswers.h"
+#include "PageWords.h"
+#include "PrivateSpooler.h"
 #include "ProgramWindows.h"
 #include "ShownWindows.h"
 #include "report/PrForm.h"
@@ -32,17 +27,12 @@
 
 namespace {
 
-// Row n's top on the page, in design units.
-double RowTop(int n) {
-    return 224 + 24 * (n - 1);
-}
-
 class Printing : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_jobs.Configured()) << "VERTEBRA_TEST_JOBS names the spooler's job folder";
-        m_jobs.Clear();
-        ASSERT_TRUE(m_program.Open());
+        ASSERT_TRUE(m_spooler.Configured()) << "VERTEBRA_TEST_SPOOLER names the private spooler";
+        ASSERT_TRUE(m_spooler.Restart());
+        m_program.Open();
         m_form = m_program.Form();
     }
 
@@ -55,7 +45,7 @@ protected:
         return WordsOfOnlyJob();
     }
     std::vector<PdfWord> WordsOfOnlyJob() {
-        const std::vector<PrintJob> jobs = m_jobs.WaitFor(1);
+        const std::vector<PrintJob> jobs = m_spooler.WaitFor(1);
         EXPECT_EQ(jobs.size(), 1u);
         if (jobs.empty()) return {};
         const QString info = RunTool("pdfinfo", {jobs.back().data});
@@ -64,7 +54,7 @@ protected:
         std::vector<PdfWord> words = WordsOf(jobs.back().data);
         m_lastArguments = {jobs.back().Argument("title"), jobs.back().Argument("copies"),
                            jobs.back().Argument("options")};
-        m_jobs.Clear();
+        m_spooler.Clear();
         return words;
     }
 
@@ -80,10 +70,10 @@ protected:
             return static_cast<PreviewWindow*>(nullptr);
         };
         QTimer::singleShot(0, [&] {
-            (void)QTest::qWaitFor([&] { return opened() != nullptr; }, 5000);
+            while (!opened())
+                QTest::qWait(10);
             QPointer<PreviewWindow> preview = opened();
-            EXPECT_NE(preview, nullptr);
-            if (preview) inside(preview);
+            inside(preview);
             if (preview) preview->close();
             ran = true;
         });
@@ -98,7 +88,7 @@ protected:
         return found;
     }
 
-    JobFolder m_jobs;
+    PrivateSpooler m_spooler;
     QStringList m_lastArguments;  // title, copies and options of the last job
     ProgramWindows m_program;
     TForm1* m_form = nullptr;
@@ -112,6 +102,8 @@ TEST_F(Printing, EmptyWindowPrintsEmptyValuesAndZeroTallies) {
     EXPECT_EQ(m_lastArguments.value(1), "1");
     EXPECT_TRUE(m_lastArguments.value(2).contains("media=Letter"))
         << m_lastArguments.value(2).toStdString();
+    // The queue names no paper sources, so none is asked for.
+    EXPECT_FALSE(m_lastArguments.value(2).contains("media-source"));
     EXPECT_EQ(WordsIn(words, 504, RowTop(1), 585, RowTop(17)), QStringList());  // no values
     EXPECT_EQ(WordsIn(words, 600, RowTop(1), 713, RowTop(17)), QStringList());  // no codes
     EXPECT_EQ(WordsIn(words, 280, 632, 320, 700), QStringList({"0", "0", "0"}));
@@ -213,65 +205,84 @@ TEST_F(Printing, EachPreviewShowsItsOwnFill) {
               QStringList({"21"}));
     EXPECT_EQ(WordsIn(WordsOf(dir.filePath("second.pdf")), 504, RowTop(3), 585, RowTop(4)),
               QStringList({"31"}));
-    EXPECT_EQ(m_jobs.Jobs().size(), 0u);  // previews print nothing by themselves
+    EXPECT_EQ(m_spooler.Finished().size(), 0u);  // previews print nothing by themselves
 }
 
 TEST_F(Printing, SavingToAFileThatCannotBeWrittenSaysSoAndChangesNothing) {
     QTemporaryDir dir;
     const QString good = dir.filePath("appendix.pdf");
     const QString bad = "/proc/vertebra-appendix.pdf";  // a folder where no file can be made
+    ModalAnswers answers;
     WithPreview([this] { Click("SpeedButton2"); },
                 [&](PreviewWindow* preview) {
-                    for (const QString& path : {good, bad}) {
-                        ModalWatcher boxes;
-                        WhenModal<QFileDialog>([path](QFileDialog* dialog) {
-                            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-                            ASSERT_NE(name, nullptr);
-                            name->setText(path);  // as typed by the user
-                            QTest::keyClick(name, Qt::Key_Return);
-                        });
-                        preview->findChild<QAction*>("SaveAsPdf")->trigger();
-                        QTest::qWait(50);
-                        if (path == good) {
-                            EXPECT_TRUE(boxes.Boxes().empty());
-                        } else {
-                            ASSERT_EQ(boxes.Boxes().size(), 1u);
-                            EXPECT_TRUE(boxes.Boxes()[0].text.contains(bad))
-                                << boxes.Boxes()[0].text.toStdString();
-                        }
-                    }
+                    answers.AnswerFileChooser(good);
+                    preview->findChild<QAction*>("SaveAsPdf")->trigger();
+                    EXPECT_TRUE(answers.Boxes().empty());
+                    answers.AnswerFileChooser(bad);
+                    preview->findChild<QAction*>("SaveAsPdf")->trigger();
+                    ASSERT_EQ(answers.Boxes().size(), 1u);
+                    EXPECT_TRUE(answers.Boxes()[0].text.contains(bad))
+                        << answers.Boxes()[0].text.toStdString();
+                    answers.AnswerFileChooser(QString());  // cancelled: nothing happens
+                    preview->findChild<QAction*>("SaveAsPdf")->trigger();
+                    EXPECT_EQ(answers.Boxes().size(), 1u);
                 });
     EXPECT_TRUE(QFile::exists(good));
     EXPECT_FALSE(QFile::exists(bad));
     EXPECT_EQ(WordsIn(WordsOf(good), 80, 48, 800, 67).value(0), "Медико");
 }
 
-TEST_F(Printing, PrinterSetupCopiesApplyToLaterPrints) {
+TEST_F(Printing, PrinterSetupChoicesApplyToLaterPrints) {
+    ModalAnswers answers;
+    ASSERT_TRUE(m_spooler.AddQueue("Other"));
     WithPreview([this] { Click("SpeedButton2"); },
-                [](PreviewWindow* preview) {
-                    WhenModal<QPrintDialog>([](QPrintDialog* dialog) {
-                        auto* copies = dialog->findChild<QSpinBox*>("copies");
-                        EXPECT_NE(copies, nullptr);
-                        if (copies) copies->setValue(2);
-                        dialog->accept();
+                [&](PreviewWindow* preview) {
+                    answers.AnswerPrinterSetup([](QPrinter& printer) {
+                        printer.setPrinterName("Other");
+                        printer.setCopyCount(2);
+                        return true;
                     });
                     preview->findChild<QAction*>("PrinterSetup")->trigger();
                 });
-    EXPECT_EQ(m_jobs.Jobs().size(), 0u);
+    EXPECT_EQ(m_spooler.Finished().size(), 0u);
     Click("SpeedButton1");
-    const std::vector<PrintJob> jobs = m_jobs.WaitFor(1);
+    const std::vector<PrintJob> jobs = m_spooler.WaitFor(1, "Other");
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].Argument("copies"), "2");
     EXPECT_TRUE(RunTool("pdfinfo", {jobs[0].data}).contains(QRegularExpression("Pages:\\s+1\\n")));
+    EXPECT_EQ(m_spooler.Jobs().size(), 0u);  // nothing went to the default printer
+    EXPECT_TRUE(answers.Boxes().empty());
+}
+
+// The page asks for the printer's first paper source, where the printer names its sources.
+TEST_F(Printing, FirstPaperSource) {
+    ModalAnswers answers;
+    ASSERT_TRUE(m_spooler.AddQueue("Trays", VERTEBRA_TEST_CUPS "/tray.ppd"));
+    WithPreview([this] { Click("SpeedButton2"); },
+                [&](PreviewWindow* preview) {
+                    answers.AnswerPrinterSetup([](QPrinter& printer) {
+                        printer.setPrinterName("Trays");
+                        return true;
+                    });
+                    preview->findChild<QAction*>("PrinterSetup")->trigger();
+                });
+    Click("SpeedButton1");
+    const std::vector<PrintJob> jobs = m_spooler.WaitFor(1, "Trays");
+    ASSERT_EQ(jobs.size(), 1u);
+    // "Upper" is the first of the two; the printer's own default is "Lower".
+    EXPECT_TRUE(jobs[0].Argument("options").contains("media-source=top"))
+        << jobs[0].Argument("options").toStdString();
 }
 
 TEST_F(Printing, ClosingTheMainWindowWithAPreviewOpenEndsTheProgram) {
-    QTimer::singleShot(0, [this] { Click("SpeedButton2"); });
-    QTimer::singleShot(300, [this] {
-        EXPECT_EQ(PreviewWindows().size(), 1);
-        m_form->close();
+    ShownWindows shown;
+    shown.When("PreviewWindow", [this] {
+        QTimer::singleShot(0, [this] {
+            EXPECT_EQ(PreviewWindows().size(), 1);
+            m_form->close();
+        });
     });
-    QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
+    QTimer::singleShot(0, [this] { Click("SpeedButton2"); });
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_TRUE(PreviewWindows().isEmpty());
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "report/PrForm.h"
+#include "shell/ErrorReport.h"
 #include "shell/Form1c.h"
 
 class ProgramWindows {
@@ -19,14 +20,16 @@ public:
         Form1 = nullptr;
     }
 
-    // False when the window did not become the active one.
-    bool Open() {
+    // Returns once the window is the active one; should it never be, the test's time limit ends it.
+    void Open() {
         m_form = std::make_unique<TForm1>();
         Form1 = m_form.get();
         m_report = std::make_unique<TSculpForm>(nullptr);
         SculpForm = m_report.get();
+        m_report->SetErrorReporter(&ShowException);
         m_form->show();
-        return QTest::qWaitForWindowActive(m_form.get());
+        while (!m_form->isActiveWindow())
+            QTest::qWait(10);
     }
 
     TForm1* Form() const { return m_form.get(); }

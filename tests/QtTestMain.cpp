@@ -1,24 +1,13 @@
-// GoogleTest main for tests that need Qt's GUI: an offscreen application and no unexpected
-// Qt warning.
+// GoogleTest main for tests that need Qt's GUI but not the program's application object.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 
-#include "QtWarnings.h"
+#include "TestEnvironment.h"
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        // A private runtime folder, as a desktop session would give, so that Qt need not warn.
-        const QString runtime = QDir::current().absoluteFilePath("xdg-runtime");
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
-    }
-    InstallQtWarningTrap();
+    PrepareTestEnvironment();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -18,47 +17,27 @@
 #include <random>
 
 #include "KeyTyping.h"
-#include "PrintJobs.h"
+#include "ModalAnswers.h"
+#include "PrivateSpooler.h"
 #include "ProgramWindows.h"
 #include "core/AssessMeasurements.h"
 #include "report/PrForm.h"
 #include "report/PreviewWindow.h"
+#include "shell/CellTexts.h"
 #include "shell/Form1c.h"
 
 namespace {
 
 using namespace vertebra;
 
-// Closes each error box as soon as it shows, as a user pressing OK would, and counts them.
-class BoxCloser : public QObject {
-public:
-    BoxCloser() { qApp->installEventFilter(this); }
-    ~BoxCloser() override { qApp->removeEventFilter(this); }
-    int boxes = 0;
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            if (auto* box = qobject_cast<QMessageBox*>(object)) {
-                ++boxes;
-                QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
-            }
-        }
-        return false;
-    }
-};
-
-constexpr Grade kTallyGrades[] = {gdCertainlyMale, gdProbablyMale, gdUndetermined,
-                                  gdCertainlyFemale, gdProbablyFemale};
-
 class RandomSession : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_program.Open());
+        m_program.Open();
         m_form = m_program.Form();
         for (int k = 1; k <= 5; ++k)
             m_tallies[k - 1] = m_form->findChild<QLabel*>(QStringLiteral("Label%1").arg(k));
-        m_jobs.Clear();
+        m_spooler.Clear();
     }
 
     struct Shown {
@@ -75,19 +54,13 @@ protected:
     }
     // What the window must show now, or nothing when the assessment ends with an error.
     std::optional<Shown> Expected() const {
-        std::array<QByteArray, MeasurementCount> utf8;
-        MeasurementTexts texts;
-        for (int i = 0; i < MeasurementCount; ++i) {
-            utf8[i] = m_form->Edit(i + 1)->text().toUtf8();
-            texts[i] =
-                std::string_view(utf8[i].constData(), static_cast<std::size_t>(utf8[i].size()));
-        }
+        const CellTexts texts([this](int i) { return m_form->Edit(i + 1)->text(); });
         try {
-            const GradeCounts counts = AssessMeasurements(texts);
+            const GradeCounts counts = AssessMeasurements(texts.Texts());
             Shown shown;
             for (auto code : GradeCodes)
                 shown.codes << QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size()));
-            for (Grade g : kTallyGrades)
+            for (Grade g : TallyOrder)
                 shown.tallies << QString::number(counts[g]);
             return shown;
         } catch (const FloatingPointError&) {
@@ -107,14 +80,15 @@ protected:
     int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
 
     std::mt19937 m_rng{20261211};
-    JobFolder m_jobs;
+    PrivateSpooler m_spooler;
     ProgramWindows m_program;
     TForm1* m_form = nullptr;
     std::array<QLabel*, 5> m_tallies{};
 };
 
 TEST_F(RandomSession, TenThousandEventsAndEveryResultChecked) {
-    BoxCloser closer;
+    ModalAnswers answers;
+    auto boxes = [&answers] { return static_cast<int>(answers.Boxes().size()); };
     int events = 0, mismatches = 0, errors = 0, megabytePastes = 0, prints = 0, previews = 0;
     Shown before = Displayed();
     auto inputs = [this] {
@@ -126,7 +100,7 @@ TEST_F(RandomSession, TenThousandEventsAndEveryResultChecked) {
     int boxesBefore = 0;
     QStringList inputsBefore;
     auto begin = [&] {
-        boxesBefore = closer.boxes;
+        boxesBefore = boxes();
         inputsBefore = inputs();
     };
     // Checks the window after one event.
@@ -143,12 +117,12 @@ TEST_F(RandomSession, TenThousandEventsAndEveryResultChecked) {
         const bool edited = inputs() != inputsBefore;
         const int boxesExpected = boxesBefore + (edited && !expected ? 1 : 0);
         const bool ok =
-            (expected ? shown == *expected : shown == before) && closer.boxes == boxesExpected;
+            (expected ? shown == *expected : shown == before) && boxes() == boxesExpected;
         errors += !expected;
         if (!ok || graded != sum) {
             if (++mismatches <= 5) {
                 ADD_FAILURE() << "event " << events << " of kind " << kind << " in cell " << n
-                              << ": boxes " << closer.boxes - boxesBefore << ", expected "
+                              << ": boxes " << boxes() - boxesBefore << ", expected "
                               << boxesExpected - boxesBefore << ", error " << !expected
                               << ", edited " << edited;
             }
@@ -222,16 +196,16 @@ TEST_F(RandomSession, TenThousandEventsAndEveryResultChecked) {
     }
     EXPECT_EQ(mismatches, 0) << "of " << events << " events";
     EXPECT_GT(errors, 0);
-    EXPECT_GT(closer.boxes, 0);
+    EXPECT_GT(boxes(), 0);
     EXPECT_GT(megabytePastes, 0);
     RecordProperty("events", events);
     std::printf(
         "random session: %d events, %d mismatches, %d with an error (%d boxes), %d megabyte "
         "pastes, "
         "%d prints, %d previews\n",
-        events, mismatches, errors, closer.boxes, megabytePastes, prints, previews);
-    if (m_jobs.Configured()) {
-        EXPECT_EQ(m_jobs.WaitFor(static_cast<std::size_t>(prints)).size(),
+        events, mismatches, errors, boxes(), megabytePastes, prints, previews);
+    if (m_spooler.Configured()) {
+        EXPECT_EQ(m_spooler.WaitFor(static_cast<std::size_t>(prints)).size(),
                   static_cast<std::size_t>(prints));
     }
 }

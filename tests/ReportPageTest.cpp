@@ -9,6 +9,7 @@
 
 #include "core/Grade.h"
 #include "core/MeasurementCatalogue.h"
+#include "PageWords.h"
 #include "report/PrForm.h"
 
 namespace {
@@ -60,16 +61,15 @@ std::vector<Expected> ExpectedPage() {
         Label("QRLabel10", "Размер", 496, 176, 49),
         Label("QRLabel11", "Показатель", 600, 176, 81),
     };
-    auto rowTop = [](int n) { return 224 + 24 * (n - 1); };
     for (int n = 1; n <= 16; ++n) {  // row numbers end at 89 units
         const std::string number = std::to_string(n) + ".";
-        page.push_back(Label(Name(11 + n), number, n < 10 ? 72 : 64, rowTop(n), n < 10 ? 17 : 25));
+        page.push_back(Label(Name(11 + n), number, n < 10 ? 72 : 64, RowTop(n), n < 10 ? 17 : 25));
     }
     // Rows 11 to 16 have the names QRLabel37 to 42, rows 1 to 10 QRLabel52 to 61.
     auto nameLabel = [&](int n, int label) {
         const auto name = std::string(vertebra::CatalogueEntry(n).reportName);
         const int characters = static_cast<int>(QString::fromStdString(name).size());
-        page.push_back(Label(Name(label), name, 112, rowTop(n), characters * 8 + 1));
+        page.push_back(Label(Name(label), name, 112, RowTop(n), characters * 8 + 1));
     };
     for (int n = 11; n <= 16; ++n)
         nameLabel(n, 26 + n);
@@ -85,9 +85,9 @@ std::vector<Expected> ExpectedPage() {
     legend(66, vertebra::gdUndetermined, 64, 680);
     page.push_back(Label("QRLabel67", "Судебно-медицинский эксперт", 80, 760, 217));
     for (int n = 1; n <= 16; ++n)
-        page.push_back(Label(Name(67 + n), "0", 504, rowTop(n), 9));
+        page.push_back(Label(Name(67 + n), "0", 504, RowTop(n), 9));
     for (int n = 1; n <= 16; ++n)
-        page.push_back(Label(Name(92 + n), "0", 600, rowTop(n), 9));
+        page.push_back(Label(Name(92 + n), "0", 600, RowTop(n), 9));
     // A tally cell stands one blank cell after its legend's closing dash.
     const int tallies[][2] = {{288, 632}, {288, 656}, {288, 680}, {640, 632}, {640, 656}};
     for (int i = 0; i < 5; ++i)

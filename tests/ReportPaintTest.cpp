@@ -6,10 +6,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <cmath>
 
+#include "PageWords.h"
 #include "report/PrForm.h"
 
 namespace {
@@ -112,34 +111,6 @@ TEST(PaintImage, LongTextsRenderWithoutHarm) {
     EXPECT_TRUE(Row(image, 607, 56, 463, kBlack));
 }
 
-// A word on the PDF page, in points from the page's top-left corner.
-struct PdfWord {
-    QString text;
-    double xMin, yMin, xMax, yMax;
-};
-
-std::vector<PdfWord> PdfWords(const QString& pdf) {
-    QProcess process;
-    process.start("pdftotext", {"-bbox", pdf, "-"});
-    EXPECT_TRUE(process.waitForFinished(60000))
-        << "pdftotext (Debian poppler-utils) must be installed";
-    const QString html = QString::fromUtf8(process.readAllStandardOutput());
-    static const QRegularExpression word(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    std::vector<PdfWord> words;
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        QString text = m.captured(5);
-        text.replace("&amp;", "&")
-            .replace("&lt;", "<")
-            .replace("&gt;", ">")
-            .replace("&quot;", "\"");
-        words.push_back({text, m.captured(1).toDouble(), m.captured(2).toDouble(),
-                         m.captured(3).toDouble(), m.captured(4).toDouble()});
-    }
-    return words;
-}
-
 QString RenderPdf(const TSculpForm& form, const QString& path) {
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(QPageSize::Letter));
@@ -158,7 +129,7 @@ TEST(PaintPdf, EveryWordStandsInItsCharacterCell) {
     form.Label(u"QRLabel125").enabled = true;
     // Kept in the build tree for a person to look at.
     const std::vector<PdfWord> words =
-        PdfWords(RenderPdf(form, QDir::current().filePath("appendix-sample.pdf")));
+        WordsOf(RenderPdf(form, QDir::current().filePath("appendix-sample.pdf")));
     ASSERT_FALSE(words.empty());
 
     int checked = 0;

@@ -38,7 +38,7 @@ esac
 
 stop
 rm -f "$dir/cups.sock"
-rm -rf "$dir/etc" "$dir/spool" "$dir/cache" "$dir/state" "$dir/tmp" "$dir/log" "$dir/serverbin" "$dir/jobs"
+rm -rf "$dir/etc" "$dir/spool" "$dir/cache" "$dir/state" "$dir/tmp" "$dir/log" "$dir/serverbin" "$dir/jobs" "$dir"/jobs-*
 mkdir -p "$dir/etc/ppd" "$dir/spool/tmp" "$dir/cache" "$dir/state" "$dir/log" "$dir/serverbin/backend" "$dir/jobs"
 
 if [ "$(id -u)" = 0 ]; then

@@ -1,0 +1,34 @@
+#include "report/PreviewDialogs.h"
+
+#include <QFileDialog>
+#include <QPrintDialog>
+
+namespace {
+
+class QtDialogs : public PreviewDialogs {
+public:
+    QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter) override {
+        return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+    }
+
+    bool SetUpPrinter(QWidget* parent, QPrinter& printer) override {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setObjectName(QStringLiteral("PrinterSetup"));
+        dialog.setWindowTitle(QStringLiteral("Настройка принтера"));
+        dialog.setMinMax(1, 1);  // the appendix is one page
+        return dialog.exec() == QDialog::Accepted;
+    }
+};
+
+QtDialogs qtDialogs;
+PreviewDialogs* current = &qtDialogs;
+
+}  // namespace
+
+PreviewDialogs& PreviewDialogs::Current() {
+    return *current;
+}
+
+void PreviewDialogs::Install(PreviewDialogs* dialogs) {
+    current = dialogs ? dialogs : &qtDialogs;
+}

@@ -40,10 +40,15 @@ SettingsSource::~SettingsSource() {
 std::unique_ptr<SettingsSource> SettingsSource::Open() {
     const std::string path(SettingsKey.path);
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), SettingsKey.options,
-                      static_cast<REGSAM>(SettingsKey.access), &key) != ERROR_SUCCESS) {
-        return nullptr;
+    // Existing installations keep the key where a 32-bit program reads it: on 64-bit Windows in
+    // the 32-bit view. Only when it does not exist there is the 64-bit view asked.
+    LSTATUS status = ERROR_FILE_NOT_FOUND;
+    for (const REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+        status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), SettingsKey.options,
+                               static_cast<REGSAM>(SettingsKey.access) | view, &key);
+        if (status != ERROR_FILE_NOT_FOUND) break;
     }
+    if (status != ERROR_SUCCESS) return nullptr;
     auto impl = std::make_unique<Impl>();
     impl->key = key;
     return std::unique_ptr<SettingsSource>(new SettingsSource(std::move(impl)));

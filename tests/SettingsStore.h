@@ -10,14 +10,19 @@ class SettingsStore {
 public:
     SettingsStore();  // points the settings reader at the test's store and empties it
 
-    static constexpr bool kTypedValues =
+    // Values of other types than text, and registry views, exist only in the registry.
+    static constexpr bool kRegistry =
 #ifdef _WIN32
-        true;  // values of other types than text exist only in the registry
+        true;
 #else
         false;
 #endif
 
-    void RemoveKey();
+    enum class View { Default, Bits32, Bits64 };
+    // The view the next changes go to: reg.exe's own, or /reg:32 or /reg:64; ignored elsewhere.
+    void UseView(View view);
+
+    void RemoveKey();  // in every view
     void CreateKey();
     void SetText(const std::string& name, const std::string& utf8);
     void SetDword(const std::string& name, std::uint32_t value);

@@ -50,6 +50,8 @@ SettingsStore::SettingsStore() {
     RemoveKey();
 }
 
+void SettingsStore::UseView(View) {}
+
 void SettingsStore::RemoveKey() {
     written.clear();
     keyExists = false;

@@ -18,9 +18,14 @@ std::wstring Wide(const std::string& utf8) {
     return out;
 }
 
+SettingsStore::View view = SettingsStore::View::Default;
+
 // Runs reg.exe, as an installer or an administrator would.
 void Reg(const std::wstring& arguments, bool mayFail = false) {
-    const std::wstring command = L"reg " + arguments + L" >NUL 2>&1";
+    const wchar_t* option = view == SettingsStore::View::Bits32   ? L" /reg:32"
+                            : view == SettingsStore::View::Bits64 ? L" /reg:64"
+                                                                  : L"";
+    const std::wstring command = L"reg " + arguments + option + L" >NUL 2>&1";
     const int status = _wsystem(command.c_str());
     if (status != 0 && !mayFail) {
         throw std::runtime_error("reg.exe failed with status " + std::to_string(status));
@@ -33,8 +38,17 @@ SettingsStore::SettingsStore() {
     RemoveKey();
 }
 
+void SettingsStore::UseView(View v) {
+    view = v;
+}
+
 void SettingsStore::RemoveKey() {
-    Reg(L"delete \"" + kKey + L"\" /f", true);
+    const View kept = view;
+    for (const View v : {View::Bits32, View::Bits64}) {
+        view = v;
+        Reg(L"delete \"" + kKey + L"\" /f", true);
+    }
+    view = kept;
 }
 
 void SettingsStore::CreateKey() {

@@ -31,7 +31,7 @@ std::string Repeat(const std::string& s, int times) {
 
 struct SettingsCase {
     const char* name;
-    bool typedValues;  // needs values of other types than text
+    bool registryOnly;  // needs values of other types than text, or registry views
     std::function<void(SettingsStore&)> fill;
     std::optional<Names> names;  // nothing: the built-in list stays
     std::string title;
@@ -45,8 +45,8 @@ class Settings : public ::testing::TestWithParam<SettingsCase> {};
 
 TEST_P(Settings, ListAndTitle) {
     const SettingsCase& c = GetParam();
-    if (c.typedValues && !SettingsStore::kTypedValues)
-        GTEST_SKIP() << "only the registry has types";
+    if (c.registryOnly && !SettingsStore::kRegistry)
+        GTEST_SKIP() << "only the registry has types and views";
     SettingsStore store;
     c.fill(store);
 
@@ -104,7 +104,38 @@ INSTANTIATE_TEST_SUITE_P(
                          s.SetBinary("Name3", "");              // no data at all
                          s.SetBinary("Name4", "41004243");      // a zero inside
                      },
-                     Names{Repeat("Я", 200), "ABC", "", "A"}, ""}),
+                     Names{Repeat("Я", 200), "ABC", "", "A"}, ""},
+        // A 32-bit program reads HKLM\Software through the 32-bit view on 64-bit Windows, and
+        // existing installations keep the key there.
+        SettingsCase{"KeyOnlyInThe32BitView", true,
+                     [](SettingsStore& s) {
+                         s.UseView(SettingsStore::View::Bits32);
+                         s.SetText("Name1", "Тридцать два");
+                         s.SetText("Title", "Бюро (32)");
+                     },
+                     Names{"Тридцать два"}, "Бюро (32)"},
+        SettingsCase{"KeyOnlyInThe64BitView", true,
+                     [](SettingsStore& s) {
+                         s.UseView(SettingsStore::View::Bits64);
+                         s.SetText("Name2", "Шестьдесят четыре");
+                         s.SetText("Title", "Бюро (64)");
+                     },
+                     Names{"Шестьдесят четыре"}, "Бюро (64)"},
+        SettingsCase{"KeyInBothViewsThe32BitOneWinsWhole", true,
+                     [](SettingsStore& s) {
+                         s.UseView(SettingsStore::View::Bits64);
+                         s.SetText("Name1", "Шестьдесят четыре");
+                         s.SetText("Title", "Бюро (64)");
+                         s.UseView(SettingsStore::View::Bits32);
+                         s.SetText("Name2", "Тридцать два");
+                     },
+                     Names{"Тридцать два"}, ""},
+        SettingsCase{"KeyInNeitherView", true,
+                     [](SettingsStore& s) {
+                         s.UseView(SettingsStore::View::Bits32);
+                         s.RemoveKey();
+                     },
+                     std::nullopt, ""}),
     [](const auto& info) { return info.param.name; });
 
 TEST(SettingsTitle, ReadAtEveryCallSoARemovedTitleReadsEmpty) {

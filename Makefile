@@ -14,7 +14,7 @@ PACKAGES := cmake make g++ libgtest-dev libbenchmark-dev locales \
             qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-svg-dev libcups2-dev \
             fonts-liberation2 poppler-utils cups-daemon cups-client \
             g++-mingw-w64-x86-64-posix wine wine64 clang libclang-rt-14-dev \
-            appstream desktop-file-utils
+            appstream desktop-file-utils dpkg-dev file lintian man-db groff-base
 
 .PHONY: all deps configure build windows-build sanitize-build fuzz-build run test windows-test \
         sanitize-test fuzz package bench clean

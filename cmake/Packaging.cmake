@@ -1,15 +1,59 @@
-# A Debian package of the program: make package (cpack -G DEB in the build folder).
+# A Debian package of the program: make package (cpack -G DEB in the build folder). It has to pass
+# lintian with no error and no warning (tests/package/check-lintian.sh).
+set(package_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/vertebra)
+set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
+
+# The changelog names the version the package carries; the two must not drift apart.
+file(STRINGS ${packaging_dir}/changelog changelog_head LIMIT_COUNT 1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${packaging_dir}/changelog)
+if(NOT changelog_head MATCHES "^vertebra \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "packaging/changelog does not start with version ${PROJECT_VERSION}: ${changelog_head}")
+endif()
+
+# A version without a Debian revision makes this a native package, whose changelog is
+# changelog.gz; -n keeps the name and time out of the gzip header so that rebuilds are identical.
+set(changelog_gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+add_custom_command(OUTPUT ${changelog_gz}
+    COMMAND ${CMAKE_COMMAND} -E copy ${packaging_dir}/changelog ${CMAKE_BINARY_DIR}/packaging/changelog
+    COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/packaging/changelog
+    DEPENDS ${packaging_dir}/changelog
+    COMMENT "Compressing the package's changelog" VERBATIM)
+add_custom_target(package_changelog ALL DEPENDS ${changelog_gz})
+
+install(FILES ${changelog_gz} ${packaging_dir}/copyright DESTINATION ${package_doc_dir})
+
+# The installed programs bind every symbol at start-up, so that their relocations can be made
+# read-only before any of their code runs.
+foreach(program vertebra vertebra-grade)
+    target_link_options(${program} PRIVATE LINKER:-z,relro LINKER:-z,now)
+endforeach()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vertebra)
 set(CPACK_PACKAGE_VENDOR "Vertebra")
-set(CPACK_PACKAGE_CONTACT "Vertebra developers <vertebra@localhost>")
+set(CPACK_PACKAGE_CONTACT "Vertebra developers <vertebra@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sex assessment from the first lumbar vertebra for forensic experts")
-set(CPACK_PACKAGE_DESCRIPTION "Grades sixteen measurements of the first lumbar vertebra at every \
-keystroke against a fixed table of bounds and prints a one-page appendix to the forensic \
-expert's conclusion.")
+# Lines of at most 80 columns, as the package's control file wants them.
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Grades sixteen measurements of the first lumbar vertebra at every keystroke
+against a fixed table of bounds and prints a one-page appendix to the forensic
+expert's conclusion. The program draws no conclusion itself.
+
+vertebra-grade grades a whole file of cases the same way, for research.]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6uitools6 (>= 6.4), qt6-qpa-plugins, fonts-liberation2")
+# Stripped, with no separate debug-symbol package: the package is handed out as one file and
+# installed with apt-get, with no archive to serve a -dbgsym next to it. A crash is examined with
+# the RelWithDebInfo build of the same commit, whose binaries keep their symbols.
+set(CPACK_VERTEBRA_STRIP ${CMAKE_STRIP})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/StripPackage.cmake)
+# Directories as the archive wants them whatever the builder's umask.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# The libraries come from the binaries (dpkg-shlibdeps); what follows is loaded or read at run
+# time without being linked: Qt's platform plugins, the fonts that stand in for the layouts'
+# Windows fonts, and Qt's own Russian translations for its dialogs.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2, qt6-translations-l10n")
 include(CPack)

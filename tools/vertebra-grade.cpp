@@ -17,6 +17,7 @@
 namespace {
 
 constexpr const char* kUsage = "usage: vertebra-grade [--values] [FILE]";
+constexpr const char* kVersion = "vertebra-grade " VERTEBRA_VERSION;
 
 constexpr const char* kHelp =
     "Grades each case of FILE (or standard input) against the sex-assessment table of the\n"
@@ -30,7 +31,9 @@ constexpr const char* kHelp =
     "ДМ ВМ НП ДЖ ВЖ, with --values the parsed values v1 to v16, and error.\n"
     "\n"
     "Exit status: 0 every case graded, 1 some case failed (see standard error),\n"
-    "2 the file cannot be read or the arguments are wrong.\n";
+    "2 the file cannot be read or the arguments are wrong.\n"
+    "\n"
+    "--version prints the version and exits.\n";
 
 int UsageError(const std::string& message) {
     std::cerr << "vertebra-grade: " << message << '\n' << kUsage << '\n';
@@ -46,6 +49,10 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::cout << kUsage << "\n\n" << kHelp;
+            return 0;
+        }
+        if (arg == "--version") {
+            std::cout << kVersion << '\n';
             return 0;
         }
         if (arg == "--values") {

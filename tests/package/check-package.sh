@@ -1,6 +1,7 @@
 #!/bin/sh
 # Checks the Debian package: its dependencies, its files, the desktop entry and the metainfo,
-# and that the installed program starts (offscreen) to its first window and ends on Esc with 0.
+# the manual pages, and that the installed program starts (offscreen) to its first window and
+# ends on Esc with 0.
 #   check-package.sh BUILD_DIR ESCAPE_HOOK.so
 set -eu
 build=$1
@@ -12,14 +13,17 @@ mkdir -p "$root"
 dpkg-deb -x "$deb" "$root"   # a clean root folder of its own
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6printsupport6 libqt6uitools6 fonts-liberation2; do
+for needed in libqt6widgets6 libqt6printsupport6 libqt6uitools6 qt6-qpa-plugins fonts-liberation2 \
+              qt6-translations-l10n; do
     echo "$depends" | grep -q "$needed" || { echo "Depends lacks $needed: $depends" >&2; exit 1; }
 done
 
 for file in usr/bin/vertebra usr/bin/vertebra-grade \
             usr/share/applications/org.vertebra.Vertebra.desktop \
             usr/share/metainfo/org.vertebra.Vertebra.metainfo.xml \
-            usr/share/icons/hicolor/scalable/apps/org.vertebra.Vertebra.svg; do
+            usr/share/icons/hicolor/scalable/apps/org.vertebra.Vertebra.svg \
+            usr/share/doc/vertebra/copyright usr/share/doc/vertebra/changelog.gz \
+            usr/share/doc/vertebra/user-guide.ru.md; do
     [ -e "$root/$file" ] || { echo "the package lacks $file" >&2; exit 1; }
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -27,10 +31,29 @@ for size in 16 22 24 32 48 64 128 256; do
         { echo "the package lacks the ${size}x${size} icon" >&2; exit 1; }
 done
 
+# The guide's pictures, drawn at build time.
+for picture in window page; do
+    file="$root/usr/share/doc/vertebra/images/$picture.png"
+    [ "$(head -c 4 "$file" | tail -c 3)" = PNG ] || { echo "$file is not a PNG picture" >&2; exit 1; }
+done
+
+# Each manual page renders without a single warning from man or groff.
+for page in man1/vertebra.1.gz man1/vertebra-grade.1.gz ru/man1/vertebra.1.gz ru/man1/vertebra-grade.1.gz; do
+    file="$root/usr/share/man/$page"
+    [ -e "$file" ] || { echo "the package lacks usr/share/man/$page" >&2; exit 1; }
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+        man --warnings -E UTF-8 -l -Tutf8 -Z "$file" 2>&1 >/dev/null) ||
+        { echo "man cannot render $page: $warnings" >&2; exit 1; }
+    [ -z "$warnings" ] || { echo "$page renders with warnings:" >&2; echo "$warnings" >&2; exit 1; }
+done
+
 desktop-file-validate "$root/usr/share/applications/org.vertebra.Vertebra.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.vertebra.Vertebra.metainfo.xml"
 
 "$root/usr/bin/vertebra-grade" --help > /dev/null
+version=$("$root/usr/bin/vertebra-grade" --version)
+[ "$version" = "vertebra-grade $(dpkg-deb -f "$deb" Version)" ] ||
+    { echo "vertebra-grade --version says '$version' in package $(dpkg-deb -f "$deb" Version)" >&2; exit 1; }
 
 runtime="$build/package-runtime"
 mkdir -p "$runtime"

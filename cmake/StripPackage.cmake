@@ -1,0 +1,13 @@
+# Run by CPack on the staged files, before it builds the package: strips the programs as Debian's
+# policy asks, of every symbol and of the compiler's .comment and .note sections.
+file(GLOB programs "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/bin/*")
+if(NOT programs)
+    message(FATAL_ERROR "no programs to strip under ${CPACK_TEMPORARY_DIRECTORY}")
+endif()
+foreach(program IN LISTS programs)
+    execute_process(COMMAND "${CPACK_VERTEBRA_STRIP}" --remove-section=.comment --remove-section=.note
+        "${program}" RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "cannot strip ${program}")
+    endif()
+endforeach()

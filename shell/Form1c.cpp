@@ -16,6 +16,7 @@
 #include "report/PrForm.h"
 #include "shell/CellTexts.h"
 #include "shell/ErrorReport.h"
+#include "shell/FontStandIns.h"
 #include "shell/FormLoader.h"
 #include "shell/InputCell.h"
 #include "shell/Settings.h"
@@ -61,6 +62,7 @@ TForm1::TForm1(const QString& description)
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint) {
     LoadForm(description, this);
+    FitFontStandIns(this);
     for (int n = 1; n <= MeasurementCount; ++n) {
         m_inputs[n - 1] = Control<InputCell>(Numbered("Edit", n).toLatin1().constData());
         m_grades[n - 1] =

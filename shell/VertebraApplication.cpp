@@ -1,10 +1,10 @@
 #include "shell/VertebraApplication.h"
 
-#include <QFont>
 #include <QIcon>
 
 #include "report/PrForm.h"
 #include "shell/ErrorReport.h"
+#include "shell/FontStandIns.h"
 #include "shell/Form1c.h"
 
 #ifdef Q_OS_WIN
@@ -12,14 +12,7 @@
 #endif
 
 VertebraApplication::VertebraApplication(int& argc, char** argv) : QApplication(argc, argv) {
-#ifndef Q_OS_WIN
-    // The layouts name Windows fonts; these metric twins or look-alikes stand in for them.
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Times New Roman"),
-                              QStringLiteral("Liberation Serif"));
-    QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
-#endif
+    InstallFontStandIns();
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
 }
 

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -155,6 +157,19 @@ TEST_F(Window, TabVisitsTheInputsThenTheCheckedConclusion) {
     EXPECT_EQ(tabFrom(Find("RadioButton3")), Edit(1));
     // Checking another conclusion changes nothing else.
     EXPECT_EQ(Tallies(), QStringList({"0", "0", "0", "0", "0"}));
+}
+
+// The list is the installation's names: what the expert types is the name on the page, and Enter
+// adds nothing to the list.
+TEST_F(Window, EnterInTheExpertBoxKeepsTheListAsInstalled) {
+    auto* experts = Find<QComboBox>("ComboBox1");
+    experts->setFocus();
+    experts->lineEdit()->selectAll();
+    TypeKeys(experts->lineEdit(), "Новиков А.А.");
+    QTest::keyClick(experts->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(experts->count(), 4);
+    EXPECT_EQ(experts->findText("Новиков А.А."), -1);
+    EXPECT_EQ(experts->currentText(), "Новиков А.А.");
 }
 
 TEST_F(Window, ReportButtonsNeverTakeTheFocus) {
@@ -397,7 +412,11 @@ TEST_P(WindowLayout, ControlAsDesigned) {
     EXPECT_EQ(w->parentWidget()->objectName(), c.parent);
     EXPECT_EQ(w->geometry(), c.geometry);
     EXPECT_EQ(w->font().family(), c.family);
-    EXPECT_EQ(w->font().pixelSize(), c.pixelSize);
+    // Where the system lacks "MS Sans Serif", the captions' size is drawn at the pixel size that
+    // gives its widths (see CaptionsOnScreen).
+    const bool captionStandIn = c.family == "MS Sans Serif" && c.pixelSize == 12 &&
+                                !QFontDatabase::hasFamily("MS Sans Serif");
+    EXPECT_EQ(w->font().pixelSize(), captionStandIn ? 11 : c.pixelSize);
     EXPECT_EQ(w->font().bold(), c.bold);
     QString text;
     if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
@@ -461,6 +480,110 @@ TEST_F(Window, NothingTypedOrPastedIsCutOff) {
     Edit(1)->setText(megabyte);
     EXPECT_EQ(Edit(1)->text().size(), megabyte.size());
     EXPECT_EQ(Edit(17)->text(), Code(vertebra::gdCertainlyFemale));
+}
+
+}  // namespace
+
+namespace {
+
+bool Dark(QRgb pixel) {
+    return qGray(pixel) < 96;
+}
+
+// The captions as the expert sees them at a scale of 1: each measurement's name whole, left of
+// the input panel that covers the label's end, and its run of underscores a line in the label's
+// lower rows all the way to the panel.
+TEST_F(Window, CaptionsOnScreen) {
+    const QImage window = m_form->grab().toImage();
+    ASSERT_EQ(window.size(), QSize(552, 455));  // one device pixel per layout pixel
+    const int panel = Find("Panel1")->geometry().left();
+    int widest = 0;
+    for (int n = 1; n <= 16; ++n) {
+        const QString caption = Utf8(vertebra::CatalogueEntry(n).windowCaption);
+        QLabel* label = nullptr;
+        for (QLabel* l : m_form->findChildren<QLabel*>()) {
+            if (l->text() == caption) label = l;
+        }
+        ASSERT_NE(label, nullptr) << n;
+        const QRect box = label->geometry();
+        const QFontMetrics metrics(label->font());
+        const int whole = metrics.horizontalAdvance(caption);
+        widest = std::max(widest, whole - box.width());
+        EXPECT_LE(whole, box.width() + 2) << n << ": " << whole << " against " << box.width();
+        const int nameEnd =
+            box.left() + metrics.horizontalAdvance(caption.left(caption.indexOf('_')));
+        EXPECT_LT(nameEnd, panel) << n;
+
+        // The name's letters stand in the upper rows and end where the name ends.
+        int lastInk = -1;
+        for (int y = box.top(); y < box.top() + 9; ++y) {
+            for (int x = box.left(); x < panel; ++x) {
+                if (Dark(window.pixel(x, y))) lastInk = std::max(lastInk, x);
+            }
+        }
+        EXPECT_GE(lastInk, nameEnd - 3) << n << ": the name is not drawn whole";
+        EXPECT_LT(lastInk, nameEnd + 1) << n;
+        // The leader line: ink in the label's lower rows at every column up to the panel.
+        int gaps = 0;
+        for (int x = nameEnd + 1; x < panel; ++x) {
+            bool ink = false;
+            for (int y = box.top() + 9; y <= box.bottom(); ++y)
+                ink = ink || Dark(window.pixel(x, y));
+            gaps += !ink;
+        }
+        EXPECT_EQ(gaps, 0) << n << ": the leader line has " << gaps << " empty columns";
+    }
+    RecordProperty("widest caption over its label", widest);
+    std::printf("widest caption against its label: %+d pixels\n", widest);
+}
+
+// Every other text of the window in a font that stands in where the system lacks the designed
+// one fits its box, and the conclusion's words leave the radio buttons their gaps.
+TEST_F(Window, OtherTextsFitTheirBoxes) {
+    struct Box {
+        const char* name;
+        QString text;
+    };
+    const Box boxes[] = {
+        {"Label26", "Достоверно мужских:"},   {"Label31", "Вероятно     мужских:"},
+        {"Label30", "Неопределенных признаков:"}, {"Label28", "Достоверно  женских:"},
+        {"Label32", "Вероятно     женских:"}, {"Label1", "16"},  // the widest tally
+        {"Label36", "ЭКСПЕРТ"},
+        {"Label37", "Пол мужской           женский            неопределенный"},
+    };
+    for (const Box& b : boxes) {
+        QWidget* w = Find(b.name);
+        const QFontMetrics metrics(w->font());
+        EXPECT_LE(metrics.horizontalAdvance(b.text), w->width()) << b.name;
+        EXPECT_LE(metrics.height(), w->height()) << b.name;
+    }
+    for (const char* name : {"SpeedButton1", "SpeedButton2"}) {
+        auto* button = Find<QToolButton>(name);
+        EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->text()),
+                  button->width() - 8)
+            << name;
+    }
+    auto* experts = Find<QComboBox>("ComboBox1");
+    const QFontMetrics comboMetrics(experts->font());
+    const int field = experts->lineEdit()->width() - 4;  // the line edit's own margins
+    for (int i = 0; i < experts->count(); ++i) {
+        EXPECT_LE(comboMetrics.horizontalAdvance(experts->itemText(i)), field)
+            << experts->itemText(i).toStdString();
+    }
+
+    // "Пол мужской ( ) женский ( ) неопределенный ( )": each button in the gap after its word.
+    QWidget* line = Find("Label37");
+    const QFontMetrics metrics(line->font());
+    const QString text = "Пол мужской           женский            неопределенный";
+    auto at = [&](const QString& prefix) { return line->x() + metrics.horizontalAdvance(prefix); };
+    const QRect male = Find("RadioButton1")->geometry();
+    const QRect female = Find("RadioButton2")->geometry();
+    const QRect undetermined = Find("RadioButton3")->geometry();
+    EXPECT_LE(at("Пол мужской"), male.left());
+    EXPECT_GE(at(text.left(text.indexOf("женский"))), male.right());
+    EXPECT_LE(at(text.left(text.indexOf("женский") + 7)), female.left());
+    EXPECT_GE(at(text.left(text.indexOf("неопределенный"))), female.right());
+    EXPECT_LE(at(text), undetermined.left());
 }
 
 }  // namespace

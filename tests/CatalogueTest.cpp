@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "TextHelpers.h"
 #include "core/Grade.h"
@@ -120,14 +123,62 @@ TEST(ThresholdTable, InnerCutPointsHaveAtMostOneDecimal) {
     }
 }
 
-TEST(ThresholdTable, FirstAndLastRowsHoldTheirCutPoints) {
-    // Spot checks against the reference table, one row at each end.
-    const double row1[] = {55.6, 62.4, 82.9, 91};
-    const double row16[] = {15, 20, 29, 33.1};
-    for (int g = gdProbablyFemale; g <= gdCertainlyMale; ++g) {
-        EXPECT_EQ(Bounds(1, static_cast<Grade>(g)).lo, row1[g - 1]);
-        EXPECT_EQ(Bounds(16, static_cast<Grade>(g)).lo, row16[g - 1]);
+// The reference table of bounds, written out by hand as the table is published, independently
+// of the code's own: measurement number, then the five intervals (lo, hi] in grade order.
+constexpr std::string_view kReferenceTable = R"(
+ 1 | (0, 55.6] | (55.6, 62.4] | (62.4, 82.9] | (82.9, 91]   | (91, 1000]
+ 2 | (0, 22.2] | (22.2, 23.7] | (23.7, 27.7] | (27.7, 29.1] | (29.1, 1000]
+ 3 | (0, 23.3] | (23.3, 24.8] | (24.8, 28.6] | (28.6, 30]   | (30, 1000]
+ 4 | (0, 20.8] | (20.8, 22.2] | (22.2, 26]   | (26, 27.5]   | (27.5, 1000]
+ 5 | (0, 25.2] | (25.2, 27.7] | (27.7, 33.1] | (33.1, 35.2] | (35.2, 1000]
+ 6 | (0, 26.4] | (26.4, 28.7] | (28.7, 33.4] | (33.4, 35.3] | (35.3, 1000]
+ 7 | (0, 24.6] | (24.6, 27]   | (27, 32.3]   | (32.3, 34.2] | (34.2, 1000]
+ 8 | (0, 37.5] | (37.5, 40.4] | (40.4, 46.4] | (46.4, 49.1] | (49.1, 1000]
+ 9 | (0, 40.1] | (40.1, 43.2] | (43.2, 49.5] | (49.5, 52.1] | (52.1, 1000]
+10 | (0, 32.2] | (32.2, 35]   | (35, 41.9]   | (41.9, 44.6] | (44.6, 1000]
+11 | (0, 22]   | (22, 25.1]   | (25.1, 35.5] | (35.5, 38.2] | (38.2, 1000]
+12 | (0, 19.6] | (19.6, 23]   | (23, 34.2]   | (34.2, 37.1] | (37.1, 1000]
+13 | (0, 24.2] | (24.2, 27.9] | (27.9, 39]   | (39, 42.3]   | (42.3, 1000]
+14 | (0, 18.3] | (18.3, 20.7] | (20.7, 28.3] | (28.3, 30.4] | (30.4, 1000]
+15 | (0, 16.1] | (16.1, 18.1] | (18.1, 24]   | (24, 25.9]   | (25.9, 1000]
+16 | (0, 15]   | (15, 20]     | (20, 29]     | (29, 33.1]   | (33.1, 1000]
+)";
+
+// The numbers of one line of the reference table, each the double nearest to it as written.
+std::vector<double> NumbersOf(std::string_view line) {
+    std::vector<double> numbers;
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    while (p != end) {
+        if ((*p >= '0' && *p <= '9') || *p == '.') {
+            double value = 0;
+            const auto result = std::from_chars(p, end, value);
+            numbers.push_back(value);
+            p = result.ptr;
+        } else {
+            ++p;
+        }
     }
+    return numbers;
+}
+
+TEST(ThresholdTable, EveryBoundAsTheReferenceTableWritesIt) {
+    int rows = 0, bounds = 0;
+    std::string_view table = kReferenceTable;
+    while (!table.empty()) {
+        const std::size_t eol = table.find('\n');
+        const std::string_view line = table.substr(0, eol);
+        table.remove_prefix(eol == std::string_view::npos ? table.size() : eol + 1);
+        const std::vector<double> numbers = NumbersOf(line);
+        if (numbers.empty()) continue;
+        ASSERT_EQ(numbers.size(), 11u) << line;
+        const int n = static_cast<int>(numbers[0]);
+        ASSERT_EQ(n, ++rows);
+        for (int k = 0; k < 10; ++k, ++bounds)
+            EXPECT_EQ(ThresholdTable[n - 1][k], numbers[k + 1]) << "row " << n << " bound " << k;
+    }
+    EXPECT_EQ(rows, MeasurementCount);
+    EXPECT_EQ(bounds, 160);
 }
 
 }  // namespace

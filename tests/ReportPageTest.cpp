@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/MeasurementCatalogue.h"
 #include "PageWords.h"
 #include "report/PrForm.h"
+#include "report/PrinterSettings.h"
 
 namespace {
 
@@ -257,6 +259,43 @@ TEST(TemplateErrors, UnknownLabelIsAnError) {
     TSculpForm form(nullptr);
     EXPECT_THROW(form.Label(u"QRLabel28"), std::logic_error);
     EXPECT_THROW(form.Label(u"QRShape1"), std::logic_error);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrinterSettings, ThePageOnAQtPrinterAndAPrinterSetupBack) {
+    const TSculpForm form(nullptr);
+    ReportPageSettings settings = form.Page().settings;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    ConfigurePrinter(printer, settings);
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::Letter);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_TRUE(printer.fullPage());
+    EXPECT_EQ(printer.copyCount(), 1);
+    EXPECT_EQ(printer.duplex(), QPrinter::DuplexNone);
+    EXPECT_EQ(printer.paperSource(), QPrinter::Upper);  // the first bin
+    EXPECT_EQ(printer.docName(), "");
+    EXPECT_EQ(printer.printRange(), QPrinter::AllPages);
+
+    // What a confirmed printer setup chose is kept.
+    printer.setCopyCount(3);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(1, 1);
+    StorePrinterChoices(settings, printer);
+    EXPECT_EQ(settings.printer.copies, 3);
+    EXPECT_EQ(settings.orientation, QPageLayout::Landscape);
+    EXPECT_EQ(settings.printer.firstPage, 1);
+    EXPECT_EQ(settings.printer.lastPage, 1);
+    QPrinter again(QPrinter::HighResolution);
+    again.setOutputFormat(QPrinter::PdfFormat);
+    ConfigurePrinter(again, settings);
+    EXPECT_EQ(again.copyCount(), 3);
+    EXPECT_EQ(again.pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(again.printRange(), QPrinter::PageRange);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_
 
 PACKAGES := cmake make g++ libgtest-dev libbenchmark-dev locales \
             qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-svg-dev libcups2-dev \
-            fonts-liberation2 poppler-utils cups-daemon cups-client \
+            fonts-liberation2 qt6-translations-l10n poppler-utils cups-daemon cups-client \
             g++-mingw-w64-x86-64-posix wine wine64 clang libclang-rt-14-dev \
             appstream desktop-file-utils dpkg-dev file lintian man-db groff-base
 

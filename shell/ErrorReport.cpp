@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace {
@@ -24,6 +25,9 @@ std::unique_ptr<QMessageBox> MakeErrorBox(const QString& message) {
     auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, ApplicationTitle(),
                                              ErrorBoxText(message), QMessageBox::Ok);
     box->setObjectName(QStringLiteral("ErrorBox"));
+    // Qt's Russian translation keeps the Latin "OK"; the button reads in Cyrillic, as Russian
+    // Windows writes it.
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
     return box;
 }
 

@@ -4,6 +4,7 @@
 // message loop until the window is closed, and shows every error that reaches it.
 
 #include <QApplication>
+#include <QTranslator>
 #include <memory>
 
 class TForm1;
@@ -25,7 +26,10 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
+    void LoadQtTranslations();
     void ShowMainWindow();
+
+    QTranslator m_qtTranslations;
 
     // Destroyed newest first: the report, then the window.
     std::unique_ptr<TForm1> m_form;

@@ -75,7 +75,6 @@ ReportFont ReadFont(const QString& path, const QJsonObject& object, const QStrin
     font.pointSize = f.Int("pointSize");
     font.bold = f.Bool("bold");
     font.color = QColor(f.String("color"));
-    font.characterHeight = f.Int("characterHeight");
     font.advance = f.Int("advance");
     font.lineHeight = f.Int("lineHeight");
     if (!font.color.isValid() || font.pointSize <= 0 || font.advance <= 0 || font.lineHeight <= 0) {
@@ -106,7 +105,6 @@ ReportPageSettings ReadSettings(const QString& path, const QJsonObject& object) 
     s.printIfEmpty = f.Bool("printIfEmpty");
     s.reportTitle = f.String("reportTitle");
     s.showProgress = f.Bool("showProgress");
-    s.dataSet = f.String("dataSet");
     const Fields printer(path, f.Object("printer"), QStringLiteral("the printer settings"));
     s.printer.printerName = printer.String("printerName");
     s.printer.copies = printer.Int("copies");

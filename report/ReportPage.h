@@ -15,7 +15,6 @@ struct ReportFont {
     bool bold = false;
     QColor color = Qt::black;
     // Design metrics of the monospaced font, in design units: the page is laid out on them.
-    int characterHeight = 13;
     int advance = 8;
     int lineHeight = 16;
 };
@@ -30,6 +29,9 @@ struct ReportPrinterSettings {
 };
 
 struct ReportPageSettings {
+    // The paper's name, the margins, the columns and printIfEmpty are the template's and drawn
+    // on by nothing: the page is drawn from the sheet's corner and has no data rows. They are
+    // read so that a test can prove the description whole.
     QString paper;  // "Letter"
     double paperWidthMm = 0;
     double paperHeightMm = 0;
@@ -44,7 +46,6 @@ struct ReportPageSettings {
     bool printIfEmpty = false;
     QString reportTitle;
     bool showProgress = true;
-    QString dataSet;  // named, never opened: the page has no data rows
     ReportPrinterSettings printer;
 
     // The sheet: paper and orientation, drawn from its corner (no margins).

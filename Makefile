@@ -1,29 +1,40 @@
 # Set-up, build and test on Debian 12. Installing is idempotent: only missing packages are fetched.
+# The builds are the presets of CMakePresets.json; BUILD may be any folder, relative or absolute.
+# The developers' builds treat warnings as errors (WERROR=OFF to build with them); `make run`
+# builds the program alone, as a user would, without.
 
-BUILD   ?= build
-JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
-SUDO    := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+BUILD    ?= build
+JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+WERROR   ?= ON
 
-WINBUILD ?= $(BUILD)/windows
-SANBUILD ?= $(BUILD)/sanitize
+WINBUILD  ?= $(BUILD)/windows
+SANBUILD  ?= $(BUILD)/sanitize
 FUZZBUILD ?= $(BUILD)/fuzz
 FUZZ_SECONDS ?= 600
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-PACKAGES := cmake make g++ libgtest-dev libbenchmark-dev locales \
-            qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-svg-dev libcups2-dev \
-            fonts-liberation2 qt6-translations-l10n poppler-utils cups-daemon cups-client \
-            g++-mingw-w64-x86-64-posix wine wine64 clang libclang-rt-14-dev \
-            appstream desktop-file-utils dpkg-dev file lintian man-db groff-base
+# What building and running the program needs.
+RUN_PACKAGES := cmake make g++ qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-svg-dev \
+                libcups2-dev fonts-liberation2 qt6-translations-l10n
+# What the tests, the benchmarks, the cross-build, the sanitizers, the fuzzers and the package
+# checks need besides.
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev locales poppler-utils \
+                 cups-daemon cups-client g++-mingw-w64-x86-64-posix wine wine64 clang \
+                 libclang-rt-14-dev clang-format appstream desktop-file-utils dpkg-dev file \
+                 lintian man-db groff-base
 
-.PHONY: all deps configure build windows-build sanitize-build fuzz-build run test windows-test \
-        sanitize-test fuzz package bench clean
+CONFIGURE = cmake --preset $(1) -B $(2) -DVERTEBRA_WERROR=$(WERROR) $(3)
+
+.PHONY: all deps deps-run configure build program windows-build sanitize-build fuzz-build run \
+        test windows-test sanitize-test fuzz format-check package bench clean
 
 all: build
 
-deps:
+# Installs the Debian packages of the list given, those that are missing.
+define install
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -31,17 +42,39 @@ deps:
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -q && \
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
 	fi
+endef
+
+deps-run:
+	$(call install,$(RUN_PACKAGES))
+
+deps:
+	$(call install,$(TEST_PACKAGES))
+
+# The program alone: a build folder configured by `make test` keeps its tests.
+program: deps-run
+	@[ -f $(BUILD)/CMakeCache.txt ] || \
+	  cmake --preset default -B $(BUILD) -DVERTEBRA_TESTS=OFF -DVERTEBRA_BENCH=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target vertebra
+
+run: program
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
+	  echo "There is no display here (neither DISPLAY nor WAYLAND_DISPLAY is set), so the window"; \
+	  echo "cannot be shown. The program is built: $(BUILD)/bin/vertebra"; \
+	  echo "Run it in a desktop session, or under a virtual display:"; \
+	  echo "  xvfb-run -a $(BUILD)/bin/vertebra        (Debian: apt-get install xvfb xauth)"; \
+	else \
+	  $(BUILD)/bin/vertebra; \
+	fi
 
 configure: deps
-	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(call CONFIGURE,default,$(BUILD),-DVERTEBRA_TESTS=ON -DVERTEBRA_BENCH=ON)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The Windows code (registry settings and everything without Qt), cross-built; tests run under Wine.
 windows-build: deps
-	@[ -f $(WINBUILD)/CMakeCache.txt ] || cmake -S . -B $(WINBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DVERTEBRA_GUI=OFF -DVERTEBRA_BENCH=OFF
+	$(call CONFIGURE,windows,$(WINBUILD))
 	cmake --build $(WINBUILD) -j $(JOBS)
 
 windows-test: windows-build
@@ -49,8 +82,7 @@ windows-test: windows-build
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize-build: deps
-	@[ -f $(SANBUILD)/CMakeCache.txt ] || cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DVERTEBRA_SANITIZE=ON -DVERTEBRA_BENCH=OFF
+	$(call CONFIGURE,sanitize,$(SANBUILD))
 	cmake --build $(SANBUILD) -j $(JOBS)
 
 sanitize-test: sanitize-build
@@ -59,8 +91,7 @@ sanitize-test: sanitize-build
 # libFuzzer targets, built with clang: each runs its corpus and fuzzes for a short while in
 # `make test`, for FUZZ_SECONDS each with `make fuzz`.
 fuzz-build: deps
-	@[ -f $(FUZZBUILD)/CMakeCache.txt ] || CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERTEBRA_FUZZ=ON
+	$(call CONFIGURE,fuzz,$(FUZZBUILD))
 	cmake --build $(FUZZBUILD) -j $(JOBS)
 
 fuzz: fuzz-build
@@ -71,17 +102,13 @@ fuzz: fuzz-build
 	    -print_final_stats=1 $(FUZZBUILD)/fuzz-work/$$corpus fuzz/corpus/$$corpus || exit 1; \
 	done
 
-run: build
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
-	  echo "There is no display here (neither DISPLAY nor WAYLAND_DISPLAY is set), so the window"; \
-	  echo "cannot be shown. The program is built: $(BUILD)/bin/vertebra"; \
-	  echo "Run it in a desktop session, or under a virtual display:"; \
-	  echo "  xvfb-run -a $(BUILD)/bin/vertebra        (Debian: apt-get install xvfb xauth)"; \
-	else \
-	  $(BUILD)/bin/vertebra; \
-	fi
+# Every C++ file as .clang-format has it.
+format-check: deps
+	find core shell report tools tests bench fuzz docs resources \( -name '*.cpp' -o -name '*.h' \) \
+	  -print | sort | xargs clang-format --dry-run --Werror
 
-test: build windows-build sanitize-build fuzz-build
+# Every tier, warnings as errors: native (core, gui, print, package), windows, sanitize, fuzz.
+test: format-check build windows-build sanitize-build fuzz-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(WINBUILD) --output-on-failure
 	$(SANITIZER_ENV) ctest --test-dir $(SANBUILD) --output-on-failure -j $(JOBS)
@@ -97,7 +124,7 @@ bench: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/startup_bench $(BUILD)/bin/vertebra-firstpaint $(BUILD)/bin/baseline-firstpaint
 	@# Printing goes to a private spooler that keeps the jobs, never to the system's printers.
 	sh tests/cups/cups-fixture.sh start $(BUILD)/bench-cups queue
-	CUPS_SERVER=$(CURDIR)/$(BUILD)/bench-cups/cups.sock QT_QPA_PLATFORM=offscreen $(BUILD)/bin/print_bench; \
+	CUPS_SERVER=$(abspath $(BUILD))/bench-cups/cups.sock QT_QPA_PLATFORM=offscreen $(BUILD)/bin/print_bench; \
 	  status=$$?; sh tests/cups/cups-fixture.sh stop $(BUILD)/bench-cups; exit $$status
 
 clean:

@@ -35,9 +35,8 @@ inline constexpr std::array<GradeText, GradeCount> GradeTexts{{
 
 // The order in which the window, the appendix and the batch tool list the tallies: the male grades
 // first, as the expert reads them.
-inline constexpr std::array<Grade, GradeCount> TallyOrder{gdCertainlyMale, gdProbablyMale,
-                                                          gdUndetermined, gdCertainlyFemale,
-                                                          gdProbablyFemale};
+inline constexpr std::array<Grade, GradeCount> TallyOrder{
+    gdCertainlyMale, gdProbablyMale, gdUndetermined, gdCertainlyFemale, gdProbablyFemale};
 
 // For gdNone each of these is the empty text.
 constexpr std::string_view GradeCode(Grade g) {

@@ -8,7 +8,8 @@ std::string BoundsText(int number) {
     std::string text(GradeCode(gdCertainlyFemale));
     for (int g = gdProbablyFemale; g <= gdCertainlyMale; ++g) {
         char cut[32];
-        const auto end = std::to_chars(cut, cut + sizeof cut, Bounds(number, static_cast<Grade>(g)).lo).ptr;
+        const auto end =
+            std::to_chars(cut, cut + sizeof cut, Bounds(number, static_cast<Grade>(g)).lo).ptr;
         text += " ≤ ";
         text.append(cut, end);
         text += " < ";

@@ -135,12 +135,11 @@ QString CheckDestination(const QString& chosen) {
     cups_dest_t* destination = destinations.Find(chosen);
     if (!destination) {
         if (!chosen.isEmpty()) throw PrintError(Reason::PrinterGone, chosen);
-        throw PrintError(Reason::NoDefaultPrinter,
-                         destinations.Names().join(QStringLiteral(", ")));
+        throw PrintError(Reason::NoDefaultPrinter, destinations.Names().join(QStringLiteral(", ")));
     }
     const QString name = QString::fromLocal8Bit(destination->name);
-    const char* accepting = cupsGetOption("printer-is-accepting-jobs", destination->num_options,
-                                          destination->options);
+    const char* accepting =
+        cupsGetOption("printer-is-accepting-jobs", destination->num_options, destination->options);
     if (accepting && std::strcmp(accepting, "false") == 0) {
         throw PrintError(Reason::NotAcceptingJobs, name);
     }

@@ -18,10 +18,10 @@ TSculpForm::TSculpForm(QObject* owner, const QString& description)
     : QObject(owner), m_page(ReportPage::Load(description)), m_spooler(PrintSpooler::System()) {
     setObjectName(QStringLiteral("SculpForm"));
     if (m_page.className != QLatin1String(metaObject()->className())) {
-        throw std::runtime_error(QStringLiteral("The page description %1 describes %2, not %3")
-                                     .arg(description, m_page.className,
-                                          QLatin1String(metaObject()->className()))
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("The page description %1 describes %2, not %3")
+                .arg(description, m_page.className, QLatin1String(metaObject()->className()))
+                .toStdString());
     }
 }
 

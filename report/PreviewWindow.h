@@ -21,7 +21,7 @@ public:
         std::function<void()> print;  // prints the report as it stands now; tells its own failures
         std::function<ReportPageSettings()> settings;  // the page and printer settings now
         std::function<void(const QPrinter&)> storePrinterChoices;  // keeps a confirmed setup
-        std::function<void(const QString&)> reportError;  // tells the user of a failure
+        std::function<void(const QString&)> reportError;           // tells the user of a failure
     };
 
     PreviewWindow(ReportPage snapshot, Actions actions);

@@ -6,15 +6,16 @@ namespace {
 // name is not known.
 QString Printer(const QString& name, bool genitive = false) {
     const QString word = genitive ? QStringLiteral("принтера") : QStringLiteral("принтер");
-    return name.isEmpty() ? word + QStringLiteral(" по умолчанию")
-                          : word + QStringLiteral(" «") + name + QStringLiteral("»");
+    if (name.isEmpty()) return word + QStringLiteral(" по умолчанию");
+    return word + QStringLiteral(" «") + name + QStringLiteral("»");
 }
 
 // The spooler's own words in brackets, without a closing full stop of their own.
 QString Because(QString detail) {
     while (detail.endsWith(QLatin1Char('.')))
         detail.chop(1);
-    return detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + QStringLiteral(")");
+    if (detail.isEmpty()) return {};
+    return QStringLiteral(" (") + detail + QLatin1Char(')');
 }
 
 }  // namespace

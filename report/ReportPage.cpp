@@ -23,7 +23,8 @@ public:
 
     QJsonValue Get(const char* key) const {
         const QJsonValue value = m_object.value(QLatin1String(key));
-        if (value.isUndefined()) Fail(m_path, QStringLiteral("%1 has no \"%2\"").arg(m_where, key));
+        if (value.isUndefined())
+            Fail(m_path, QStringLiteral("%1 has no \"%2\"").arg(m_where, QLatin1String(key)));
         return value;
     }
     QString String(const char* key) const {
@@ -60,7 +61,8 @@ public:
 
 private:
     [[noreturn]] void Wrong(const char* key, const char* expected) const {
-        Fail(m_path, QStringLiteral("\"%1\" of %2 is not %3").arg(key, m_where, expected));
+        Fail(m_path, QStringLiteral("\"%1\" of %2 is not %3")
+                         .arg(QLatin1String(key), m_where, QLatin1String(expected)));
     }
 
     const QString& m_path;

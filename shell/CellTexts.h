@@ -16,8 +16,8 @@ public:
     explicit CellTexts(const std::function<QString(int)>& textOf) {
         for (int i = 0; i < vertebra::MeasurementCount; ++i) {
             m_utf8[i] = textOf(i).toUtf8();
-            m_texts[i] = std::string_view(m_utf8[i].constData(),
-                                          static_cast<std::size_t>(m_utf8[i].size()));
+            m_texts[i] =
+                std::string_view(m_utf8[i].constData(), static_cast<std::size_t>(m_utf8[i].size()));
         }
     }
     CellTexts(const CellTexts&) = delete;

@@ -1,8 +1,8 @@
 #include "shell/ErrorReport.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace {

@@ -65,8 +65,8 @@ Description ReadDescription(const QByteArray& content, const QString& path) {
     Description d;
     QXmlStreamReader xml(content);
     QXmlStreamWriter out(&d.ui);
-    int connections = 0;   // depth inside <connections>
-    int widgets = 0;       // depth of <widget> elements
+    int connections = 0;    // depth inside <connections>
+    int widgets = 0;        // depth of <widget> elements
     bool geometry = false;  // inside the window's own geometry property
     Binding current;
     QString* field = nullptr;

@@ -6,9 +6,9 @@
 //
 // On Windows the key is HKEY_LOCAL_MACHINE\Software\Zelmor\Quentaril in the registry, read
 // through the ANSI interface, from the 32-bit registry view where the key exists there (as
-// existing installations keep it), else from the 64-bit view. Elsewhere it is the machine-wide settings file Zelmor/Quentaril.conf
-// in each folder of XDG_CONFIG_DIRS (default /etc/xdg), the earlier folder winning, with the same
-// value names and limits. Texts come back as UTF-8.
+// existing installations keep it), else from the 64-bit view. Elsewhere it is the machine-wide
+// settings file Zelmor/Quentaril.conf in each folder of XDG_CONFIG_DIRS (default /etc/xdg), the
+// earlier folder winning, with the same value names and limits. Texts come back as UTF-8.
 
 #include <array>
 #include <cstddef>

@@ -22,9 +22,9 @@ void VertebraApplication::LoadQtTranslations() {
     // Qt's own dialogs, menus and buttons speak Russian like the rest of the program, whatever
     // the user's locale: from the system's Qt translations, or from those deployed next to the
     // program (Windows).
-    const QStringList folders = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-                                 QCoreApplication::applicationDirPath() +
-                                     QStringLiteral("/translations")};
+    const QStringList folders = {
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+        QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
     for (const QString& folder : folders) {
         if (m_qtTranslations.load(QStringLiteral("qt_ru"), folder)) {
             installTranslator(&m_qtTranslations);

@@ -10,11 +10,11 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QMessageBox>
 #include <QToolButton>
 #include <fstream>
 #include <memory>
@@ -545,9 +545,12 @@ TEST_F(Window, OtherTextsFitTheirBoxes) {
         QString text;
     };
     const Box boxes[] = {
-        {"Label26", "Достоверно мужских:"},   {"Label31", "Вероятно     мужских:"},
-        {"Label30", "Неопределенных признаков:"}, {"Label28", "Достоверно  женских:"},
-        {"Label32", "Вероятно     женских:"}, {"Label1", "16"},  // the widest tally
+        {"Label26", "Достоверно мужских:"},
+        {"Label31", "Вероятно     мужских:"},
+        {"Label30", "Неопределенных признаков:"},
+        {"Label28", "Достоверно  женских:"},
+        {"Label32", "Вероятно     женских:"},
+        {"Label1", "16"},  // the widest tally
         {"Label36", "ЭКСПЕРТ"},
         {"Label37", "Пол мужской           женский            неопределенный"},
     };

@@ -5,8 +5,9 @@
 #include <QStringList>
 
 ModalAnswers::ModalAnswers() {
-    m_previous = SetErrorBoxPresenter(
-        [this](const QString& title, const QString& text) { m_boxes.push_back({title, text}); });
+    m_previous = SetErrorBoxPresenter([this](const QString& title, const QString& text) {
+        m_boxes.push_back({title, text});
+    });
     PreviewDialogs::Install(this);
 }
 

@@ -23,8 +23,8 @@ inline QString RunTool(const QString& program, const QStringList& arguments) {
 }
 
 inline std::vector<PdfWord> WordsOf(const QString& pdf) {
-    const QString html = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf,
-                                                               QStringLiteral("-")});
+    const QString html =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     static const QRegularExpression word(QStringLiteral(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     std::vector<PdfWord> words;
@@ -42,8 +42,8 @@ inline std::vector<PdfWord> WordsOf(const QString& pdf) {
 }
 
 // The words whose top-left corner stands in a box of the page given in design units (1/96 inch).
-inline QStringList WordsIn(const std::vector<PdfWord>& words, double left, double top,
-                           double right, double bottom) {
+inline QStringList WordsIn(const std::vector<PdfWord>& words, double left, double top, double right,
+                           double bottom) {
     QStringList found;
     for (const PdfWord& w : words) {
         if (w.xMin >= left * 0.75 - 0.5 && w.xMin < right * 0.75 && w.yMin >= top * 0.75 - 1 &&

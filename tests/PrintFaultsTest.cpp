@@ -17,9 +17,9 @@
 #include "ProgramWindows.h"
 #include "ShownWindows.h"
 #include "report/PrForm.h"
+#include "report/PreviewWindow.h"
 #include "report/PrintError.h"
 #include "report/PrintSpooler.h"
-#include "report/PreviewWindow.h"
 #include "shell/Form1c.h"
 
 namespace {
@@ -146,7 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "недоступен.",
                   [](const PrivateSpooler& s) { return s.Restart(); }, "Capture"},
         FaultCase{"ChosenPrinterDeleted", Via::Preview, "Other",
-                  [](const PrivateSpooler&) { return Admin("lpadmin", {"-x", "Other"}) == 0; },
+                  [](const PrivateSpooler&) {
+                      return Admin("lpadmin", {"-x", "Other"}) == 0;
+                  },
                   "Приложение не напечатано: принтер «Other», выбранный в настройке принтера, "
                   "больше не установлен.",
                   [](const PrivateSpooler& s) { return s.AddQueue("Other"); }, "Other"},
@@ -157,7 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "Приложение не напечатано: принтер по умолчанию не назначен (установлены: "
                   "Capture).",
-                  [](const PrivateSpooler&) { return Admin("lpadmin", {"-d", "Capture"}) == 0; },
+                  [](const PrivateSpooler&) {
+                      return Admin("lpadmin", {"-d", "Capture"}) == 0;
+                  },
                   "Capture"},
         FaultCase{"JobRejected", Via::Button, "Other",
                   [](const PrivateSpooler& s) {
@@ -200,9 +204,10 @@ public:
         return QStringLiteral("Capture");
     }
     void Submit(const QString& printer, const ReportPageSettings&, const PagePaint&) override {
-        throw PrintError(m_reason, printer, m_reason == PrintError::Reason::PageNotFinished
-                                                ? QStringLiteral("No space left on device")
-                                                : QString());
+        throw PrintError(m_reason, printer,
+                         m_reason == PrintError::Reason::PageNotFinished
+                             ? QStringLiteral("No space left on device")
+                             : QString());
     }
 
 private:

@@ -46,7 +46,9 @@ public:
     bool Restart(const QString& kind = QStringLiteral("queue")) const {
         return Run(QStringLiteral("sh"), {m_fixture, QStringLiteral("start"), m_dir, kind}) == 0;
     }
-    bool Stop() const { return Run(QStringLiteral("sh"), {m_fixture, QStringLiteral("stop"), m_dir}) == 0; }
+    bool Stop() const {
+        return Run(QStringLiteral("sh"), {m_fixture, QStringLiteral("stop"), m_dir}) == 0;
+    }
 
     // Adds a raw queue keeping its jobs in JobFolder(queue), optionally with a driver file.
     bool AddQueue(const QString& queue, const QString& ppd = {}) const {

@@ -77,7 +77,8 @@ class QtInRussian : public ::testing::TestWithParam<RussianCase> {};
 TEST_P(QtInRussian, NoEnglishWordLeft) {
     const QStringList texts = GetParam().texts();
     ASSERT_FALSE(texts.join(QString()).trimmed().isEmpty());
-    EXPECT_EQ(EnglishWords(texts), QStringList()) << texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(EnglishWords(texts), QStringList())
+        << texts.join(QStringLiteral(" | ")).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         RussianCase{"ErrorBoxButton",
                     [] {
-                        const std::unique_ptr<QMessageBox> box = MakeErrorBox(QStringLiteral("Ошибка"));
+                        const std::unique_ptr<QMessageBox> box =
+                            MakeErrorBox(QStringLiteral("Ошибка"));
                         return QStringList{box->button(QMessageBox::Ok)->text()};
                     }}),
     [](const auto& info) { return std::string(info.param.name); });

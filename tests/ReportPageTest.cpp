@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "PageWords.h"
 #include "core/Grade.h"
 #include "core/MeasurementCatalogue.h"
-#include "PageWords.h"
 #include "report/PrForm.h"
 #include "report/PrinterSettings.h"
 

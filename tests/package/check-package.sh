@@ -58,7 +58,10 @@ version=$("$root/usr/bin/vertebra-grade" --version)
 runtime="$build/package-runtime"
 mkdir -p "$runtime"
 chmod 700 "$runtime"
-out=$(XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen LD_PRELOAD="$hook" timeout 60 "$root/usr/bin/vertebra") || {
+# Every argument is ignored, Qt's own among them: were "-platform xcb" taken, there would be no
+# window without a display.
+out=$(XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen LD_PRELOAD="$hook" \
+      "$root/usr/bin/vertebra" -platform xcb --help cases.txt) || {
     echo "the installed program ended with status $?: $out" >&2
     exit 1
 }

@@ -18,7 +18,7 @@ namespace {
 // A value's position in its row is how many of the row's six bounds (the lower end, the four cut
 // points, the upper end) lie below it. While each row's intervals ascend and adjoin, only one can
 // hold x, GradeOf's search passes every interval below it and finds that one, and the position
-// tells it: 0 and 6 lie outside the row, g + 1 is grade g. A NaN is below nothing.
+// tells it: 0 and 6 lie outside the row, g + 1 is grade g. No bound lies below a NaN.
 constexpr int kBoundCount = GradeCount + 1;
 
 constexpr bool RowsAscendAndAdjoin() {

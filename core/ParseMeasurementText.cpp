@@ -60,7 +60,8 @@ double Signed(double magnitude, bool negative) {
 double Scale(std::uint64_t m, std::int64_t decimalExponent, bool negative) {
     // Fast paths for the usual texts, giving the same bits as the general one. A quotient by
     // 10^k, k <= 4, of an exact M never needs the double rounding: the binary expansion of a/5^k
-    // holds no run of ten equal bits for such k, so the 64-bit intermediate can never land on a
+    // holds no run of ten equal bits for such k (its fractional parts r/5^k, 0 < r < 5^k <= 625,
+    // never come within 2^-10 of an integer), so the 64-bit intermediate can never land on a
     // midpoint between doubles, and one correctly rounded division gives it. A product that fits
     // 64 bits is exact, so only the final rounding remains, which the conversion to double does.
     if (decimalExponent < 0 && decimalExponent >= -detail::kExactDivisionDigits &&

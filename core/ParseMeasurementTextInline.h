@@ -45,7 +45,9 @@ inline double ParseMeasurementTextInline(std::string_view text) noexcept {
     // One loop for the digits on both sides of the point, counted up to the text's end at 0;
     // unrolled, a short text's digits follow each other without a taken jump.
     std::ptrdiff_t point = 0;
+#if defined(__GNUC__)
 #pragma GCC unroll 2
+#endif
     while (++i != 0) {
         const unsigned digit = DigitValue(end[i]);
         if (digit <= 9) [[likely]] {

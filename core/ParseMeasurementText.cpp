@@ -5,10 +5,13 @@
 #include <limits>
 
 #include "core/ExtendedArithmetic.h"
+#include "core/ParseMeasurementTextInline.h"
 
 namespace vertebra {
 
 namespace {
+
+using detail::DigitValue;
 
 constexpr int kSignificantDigits = 19;  // 10^19 - 1 < 2^64
 constexpr std::int64_t kExponentLimit = 4932;
@@ -40,7 +43,6 @@ constexpr std::uint64_t kPowersOfTen[] = {1,
                                           100000000000000000,
                                           1000000000000000000,
                                           10000000000000000000u};
-constexpr int kFastDivisionDigits = 4;
 constexpr std::uint64_t kExactDoubleLimit = std::uint64_t{1} << 53;
 
 constexpr bool IsDigit(char c) {
@@ -54,9 +56,61 @@ double Signed(double magnitude, bool negative) {
     return negative ? -magnitude : magnitude;
 }
 
+// m * 10^decimalExponent for m > 0, rounded as the header describes.
+double Scale(std::uint64_t m, std::int64_t decimalExponent, bool negative) {
+    // Fast paths for the usual texts, giving the same bits as the general one. A quotient by
+    // 10^k, k <= 4, of an exact M never needs the double rounding: the binary expansion of a/5^k
+    // holds no run of ten equal bits for such k (its fractional parts r/5^k, 0 < r < 5^k <= 625,
+    // never come within 2^-10 of an integer), so the 64-bit intermediate can never land on a
+    // midpoint between doubles, and one correctly rounded division gives it. A product that fits
+    // 64 bits is exact, so only the final rounding remains, which the conversion to double does.
+    if (decimalExponent < 0 && decimalExponent >= -detail::kExactDivisionDigits &&
+        m < kExactDoubleLimit) {
+        return Signed(static_cast<double>(static_cast<std::int64_t>(m)) /
+                          detail::kExactPowersOfTen[-decimalExponent],
+                      negative);
+    }
+    if (decimalExponent >= 0 &&
+        decimalExponent < static_cast<std::int64_t>(std::size(kPowersOfTen)) &&
+        m <= std::numeric_limits<std::uint64_t>::max() / kPowersOfTen[decimalExponent]) {
+        return Signed(static_cast<double>(m * kPowersOfTen[decimalExponent]), negative);
+    }
+    if (decimalExponent >= kOverflowExponent) {
+        return Signed(std::numeric_limits<double>::infinity(), negative);
+    }
+    if (decimalExponent <= kUnderflowExponent) return Signed(0.0, negative);
+    return extended::ToDouble(extended::ScaleByPowerOfTen(m, static_cast<int>(decimalExponent)),
+                              negative);
+}
+
+// The written exponent after the letter at p, up to where further digits cannot change the
+// outcome.
+std::int64_t WrittenExponent(const char* p, const char* end) {
+    ++p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    std::int64_t written = 0;
+    for (; p != end && IsDigit(*p) && written <= kExponentLimit; ++p) {
+        written = written * 10 + (*p - '0');
+    }
+    return negative ? -written : written;
+}
+
+// M with the exponent the point and dropped digits add (`shift`) and the written one.
+double Finish(std::uint64_t m, std::int64_t shift, std::int64_t written, bool negative) {
+    if (m == 0 || written < -kExponentLimit) return Signed(0.0, negative);
+    if (written > kExponentLimit) return Signed(std::numeric_limits<double>::infinity(), negative);
+    return Scale(m, shift + written, negative);
+}
+
 }  // namespace
 
-double ParseMeasurementText(std::string_view text) noexcept {
+namespace detail {
+
+double ParseAnyMeasurementText(std::string_view text) noexcept {
     const char* p = text.data();
     const char* const end = p + text.size();
 
@@ -100,46 +154,23 @@ double ParseMeasurementText(std::string_view text) noexcept {
     }
     if (!anyDigit) return 0.0;
 
-    std::int64_t written = 0;
-    if (p != end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        bool negativeExponent = false;
-        if (p != end && (*p == '+' || *p == '-')) {
-            negativeExponent = *p == '-';
-            ++p;
-        }
-        // Past the limit further digits cannot change the outcome.
-        for (; p != end && IsDigit(*p) && written <= kExponentLimit; ++p) {
-            written = written * 10 + (*p - '0');
-        }
-        if (negativeExponent) written = -written;
-    }
+    const std::int64_t written = p != end && (*p == 'e' || *p == 'E') ? WrittenExponent(p, end) : 0;
+    return Finish(m, shift, written, negative);
+}
 
-    if (m == 0 || written < -kExponentLimit) return Signed(0.0, negative);
-    if (written > kExponentLimit) return Signed(std::numeric_limits<double>::infinity(), negative);
+double ParseExponentAndScale(const char* letter, const char* end, std::uint64_t m,
+                             std::ptrdiff_t fraction) noexcept {
+    return Finish(m, -fraction, WrittenExponent(letter, end), false);
+}
 
-    const std::int64_t decimalExponent = shift + written;
-    if (decimalExponent >= kOverflowExponent) {
-        return Signed(std::numeric_limits<double>::infinity(), negative);
-    }
-    if (decimalExponent <= kUnderflowExponent) return Signed(0.0, negative);
+double DivideByPowerOfTen(std::uint64_t m, std::ptrdiff_t fraction) noexcept {
+    return Finish(m, -fraction, 0, false);
+}
 
-    // Fast paths for the usual texts, giving the same bits as the general one. A product that
-    // fits 64 bits is exact, so only the final rounding remains, which the conversion to double
-    // does. A quotient by 10^k, k <= 4, of an exact M never needs the double rounding: the binary
-    // expansion of a/5^k holds no run of ten equal bits for such k, so the 64-bit intermediate can
-    // never land on a midpoint between doubles, and one correctly rounded division gives it.
-    if (decimalExponent >= 0 &&
-        decimalExponent < static_cast<std::int64_t>(std::size(kPowersOfTen)) &&
-        m <= std::numeric_limits<std::uint64_t>::max() / kPowersOfTen[decimalExponent]) {
-        return Signed(static_cast<double>(m * kPowersOfTen[decimalExponent]), negative);
-    }
-    if (decimalExponent < 0 && decimalExponent >= -kFastDivisionDigits && m < kExactDoubleLimit) {
-        return Signed(static_cast<double>(m) / static_cast<double>(kPowersOfTen[-decimalExponent]),
-                      negative);
-    }
-    return extended::ToDouble(extended::ScaleByPowerOfTen(m, static_cast<int>(decimalExponent)),
-                              negative);
+}  // namespace detail
+
+double ParseMeasurementText(std::string_view text) noexcept {
+    return detail::ParseMeasurementTextInline(text);
 }
 
 }  // namespace vertebra

@@ -106,16 +106,20 @@ double Finish(std::uint64_t m, std::int64_t shift, std::int64_t written, bool ne
     return Scale(m, shift + written, negative);
 }
 
-}  // namespace
+// The text read one character at a time: the value, and where the number begins and ends.
+struct Reading {
+    double value;
+    const char* numberBegin;
+    const char* numberEnd;  // numberBegin when no number was found
+};
 
-namespace detail {
-
-double ParseAnyMeasurementText(std::string_view text) noexcept {
+Reading Read(std::string_view text) {
     const char* p = text.data();
     const char* const end = p + text.size();
 
     while (p != end && IsSpace(*p))
         ++p;
+    const char* const begin = p;
 
     bool negative = false;
     if (p != end && (*p == '+' || *p == '-')) {
@@ -123,8 +127,10 @@ double ParseAnyMeasurementText(std::string_view text) noexcept {
         ++p;
         if (end - p >= 3) {
             const std::string_view word(p, 3);
-            if (word == "INF") return Signed(std::numeric_limits<double>::infinity(), negative);
-            if (word == "NAN") return Signed(std::numeric_limits<double>::quiet_NaN(), negative);
+            if (word == "INF")
+                return {Signed(std::numeric_limits<double>::infinity(), negative), begin, p + 3};
+            if (word == "NAN")
+                return {Signed(std::numeric_limits<double>::quiet_NaN(), negative), begin, p + 3};
         }
     }
 
@@ -152,10 +158,26 @@ double ParseAnyMeasurementText(std::string_view text) noexcept {
             break;
         }
     }
-    if (!anyDigit) return 0.0;
+    if (!anyDigit) return {0.0, begin, begin};
 
-    const std::int64_t written = p != end && (*p == 'e' || *p == 'E') ? WrittenExponent(p, end) : 0;
-    return Finish(m, shift, written, negative);
+    std::int64_t written = 0;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        written = WrittenExponent(p, end);
+        // The exponent's letter, sign and every digit belong to the number.
+        ++p;
+        if (p != end && (*p == '+' || *p == '-')) ++p;
+        while (p != end && IsDigit(*p))
+            ++p;
+    }
+    return {Finish(m, shift, written, negative), begin, p};
+}
+
+}  // namespace
+
+namespace detail {
+
+double ParseAnyMeasurementText(std::string_view text) noexcept {
+    return Read(text).value;
 }
 
 double ParseExponentAndScale(const char* letter, const char* end, std::uint64_t m,
@@ -171,6 +193,12 @@ double DivideByPowerOfTen(std::uint64_t m, std::ptrdiff_t fraction) noexcept {
 
 double ParseMeasurementText(std::string_view text) noexcept {
     return detail::ParseMeasurementTextInline(text);
+}
+
+MeasurementReading ReadMeasurementText(std::string_view text) noexcept {
+    const Reading reading = Read(text);
+    return {reading.value, static_cast<std::size_t>(reading.numberBegin - text.data()),
+            static_cast<std::size_t>(reading.numberEnd - text.data())};
 }
 
 }  // namespace vertebra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace vertebra {
@@ -30,5 +31,20 @@ namespace vertebra {
 // It never throws, never allocates, never reads the C locale, and takes time linear in the
 // text's length whatever that length is.
 double ParseMeasurementText(std::string_view text) noexcept;
+
+// How a text reads: the value ParseMeasurementText gives it, and the part of the text that makes
+// the number, from after the white space before it up to where it ends; the rest of the text
+// plays no part. When nothing makes a number, numberEnd is numberBegin and the value is 0.
+//
+//   "55.6"  -> 55.6, [0, 4)     "62,9"  -> 62, [0, 2)     " 70мм" -> 70, [1, 3)
+//   "5e"    -> 5, [0, 2)        "мм70"  -> 0, [0, 0)      "+INF"  -> +infinity, [0, 4)
+//
+// Like ParseMeasurementText it never throws, never allocates and never reads the C locale.
+struct MeasurementReading {
+    double value;
+    std::size_t numberBegin;
+    std::size_t numberEnd;
+};
+MeasurementReading ReadMeasurementText(std::string_view text) noexcept;
 
 }  // namespace vertebra

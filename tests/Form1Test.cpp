@@ -590,3 +590,56 @@ TEST_F(Window, OtherTextsFitTheirBoxes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each input cell tells which number it was graded by when its text is not a plain number in
+// full; the text, the grade and the look of the cell stay as they are.
+struct NoteCase {
+    const char* name;
+    const char* typed;
+    const char* note;
+    vertebra::Grade grade;  // in row 1: 55.6, 62.4, 82.9, 91
+};
+void PrintTo(const NoteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CellNote : public Window, public ::testing::WithParamInterface<NoteCase> {};
+
+TEST_P(CellNote, SaysWhichNumberWasGraded) {
+    const NoteCase& c = GetParam();
+    const QPalette look = Edit(1)->palette();
+    Type(1, QString::fromUtf8(c.typed));
+    EXPECT_EQ(Edit(1)->text(), QString::fromUtf8(c.typed));
+    EXPECT_EQ(Edit(1)->toolTip(), QString::fromUtf8(c.note));
+    EXPECT_EQ(Edit(1)->accessibleDescription(), QString::fromUtf8(c.note));
+    EXPECT_EQ(Edit(17)->text(), Code(c.grade));
+    EXPECT_EQ(Edit(1)->palette(), look);
+    // Cleared, the cell has nothing to say.
+    Edit(1)->clear();
+    EXPECT_EQ(Edit(1)->toolTip(), "");
+    EXPECT_EQ(Edit(1)->accessibleDescription(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CellNote,
+    ::testing::Values(
+        NoteCase{"PlainNumber", "55.6", "", vertebra::gdCertainlyFemale},
+        NoteCase{"BlanksAround", " 62.4 ", "", vertebra::gdProbablyFemale},
+        NoteCase{"WithExponent", "5.56e1", "", vertebra::gdCertainlyFemale},
+        NoteCase{"Comma", "62,9",
+                 "Принято к оценке: 62 (запятая завершает число; десятичный разделитель — точка)",
+                 vertebra::gdProbablyFemale},
+        NoteCase{"Unit", "70мм", "Принято к оценке: 70", vertebra::gdUndetermined},
+        NoteCase{"SecondPoint", "82.9.1", "Принято к оценке: 82.9", vertebra::gdUndetermined},
+        NoteCase{"WordsFirst", "мм70", "Принято к оценке: 0 (в тексте нет числа)",
+                 vertebra::gdNone},
+        NoteCase{"BlanksOnly", "   ", "Принято к оценке: 0 (в тексте нет числа)", vertebra::gdNone},
+        // Beyond the double range: a number in full all the same.
+        NoteCase{"Huge", "1e400", "", vertebra::gdNone},
+        NoteCase{"InfinityAndMore", "+INF мм", "Принято к оценке: бесконечность",
+                 vertebra::gdNone}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

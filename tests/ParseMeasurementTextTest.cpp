@@ -301,3 +301,47 @@ TEST(ConversionAgainstX87, RoundedPowersOfTenAcrossTheDoubleRange) {
 
 }  // namespace
 #endif
+
+namespace {
+
+// Which part of a text makes the number, as the window tells the expert.
+struct ReadingCase {
+    const char* name;
+    const char* text;
+    std::size_t begin, end;  // the number's bytes; begin == end: no number
+};
+void PrintTo(const ReadingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Reading : public ::testing::TestWithParam<ReadingCase> {};
+
+TEST_P(Reading, NumberPartAndTheSameValue) {
+    const ReadingCase& c = GetParam();
+    const vertebra::MeasurementReading reading = vertebra::ReadMeasurementText(c.text);
+    EXPECT_EQ(reading.numberBegin, c.begin);
+    EXPECT_EQ(reading.numberEnd, c.end);
+    const double value = ParseMeasurementText(c.text);
+    EXPECT_TRUE(std::memcmp(&reading.value, &value, sizeof value) == 0 ||
+                (std::isnan(value) && std::isnan(reading.value)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Reading,
+    ::testing::Values(
+        ReadingCase{"Plain", "55.6", 0, 4}, ReadingCase{"CommaEndsIt", "62,9", 0, 2},
+        ReadingCase{"UnitAfter", "70мм", 0, 2},
+        ReadingCase{"BlanksBeforeAreNotTheNumber", " \t70", 2, 4},
+        ReadingCase{"BlankInside", "7 0", 0, 1}, ReadingCase{"SecondPoint", "1.2.3", 0, 3},
+        ReadingCase{"ExponentWithSignAndDigits", "5.56e+01x", 0, 8},
+        // An exponent letter without digits still belongs to the number.
+        ReadingCase{"ExponentLetterAlone", "5e", 0, 2},
+        ReadingCase{"ManyExponentDigits", "1e99999 мм", 0, 7}, ReadingCase{"Signed", "-70", 0, 3},
+        ReadingCase{"Infinity", "+INFINITY", 0, 4}, ReadingCase{"NotANumber", "-NAN", 0, 4},
+        ReadingCase{"Empty", "", 0, 0}, ReadingCase{"BlanksOnly", "   ", 3, 3},
+        ReadingCase{"LettersFirst", "мм70", 0, 0}, ReadingCase{"LoneSign", "+", 0, 0},
+        ReadingCase{"LonePoint", ".", 0, 0}, ReadingCase{"SmallLettersInf", "+inf", 0, 0},
+        ReadingCase{"HexIsAZero", "0x50", 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "SameDouble.h"
 #include "core/ParseMeasurementText.h"
 #include "core/ParseMeasurementTextInline.h"
 
@@ -16,14 +17,6 @@ using vertebra::detail::ParseAnyMeasurementText;
 using vertebra::detail::ParseMeasurementTextInline;
 
 namespace {
-
-::testing::AssertionResult SameBits(double expected, double actual) {
-    if (std::isnan(expected) && std::isnan(actual)) return ::testing::AssertionSuccess();
-    if (std::memcmp(&expected, &actual, sizeof(double)) == 0) return ::testing::AssertionSuccess();
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, "general %.17g, short %.17g", expected, actual);
-    return ::testing::AssertionFailure() << buffer;
-}
 
 struct Edge {
     const char* name;
@@ -39,8 +32,8 @@ class ShortPath : public ::testing::TestWithParam<Edge> {};
 TEST_P(ShortPath, GivesTheGeneralPathsBits) {
     const std::string text = GetParam().text;
     const double general = ParseAnyMeasurementText(text);
-    EXPECT_TRUE(SameBits(general, ParseMeasurementTextInline(text))) << "text \"" << text << "\"";
-    EXPECT_TRUE(SameBits(general, vertebra::ParseMeasurementText(text)))
+    EXPECT_TRUE(SameDouble(general, ParseMeasurementTextInline(text))) << "text \"" << text << "\"";
+    EXPECT_TRUE(SameDouble(general, vertebra::ParseMeasurementText(text)))
         << "text \"" << text << "\"";
 }
 
@@ -88,7 +81,8 @@ TEST(ShortPathRandomTexts, GiveTheGeneralPathsBits) {
         for (char& c : text)
             c = kAlphabet[pick(rng)];
         if (text[0] == ' ' || text[0] == 'x') text[0] = '1';  // mostly texts the short path takes
-        const auto same = SameBits(ParseAnyMeasurementText(text), ParseMeasurementTextInline(text));
+        const auto same =
+            SameDouble(ParseAnyMeasurementText(text), ParseMeasurementTextInline(text));
         if (!same && ++mismatches <= 10)
             ADD_FAILURE() << "text \"" << text << "\": " << same.message();
     }

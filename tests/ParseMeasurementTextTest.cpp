@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "SameDouble.h"
 #include "core/ParseMeasurementText.h"
 
 using vertebra::ParseMeasurementText;
@@ -19,15 +20,6 @@ using vertebra::ParseMeasurementText;
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-// Same bits, so that -0 differs from 0; every NaN matches every NaN.
-::testing::AssertionResult SameDouble(double expected, double actual) {
-    if (std::isnan(expected) && std::isnan(actual)) return ::testing::AssertionSuccess();
-    if (std::memcmp(&expected, &actual, sizeof(double)) == 0) return ::testing::AssertionSuccess();
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, "expected %.17g, got %.17g", expected, actual);
-    return ::testing::AssertionFailure() << buffer;
-}
 
 struct Case {
     const char* name;
@@ -321,9 +313,7 @@ TEST_P(Reading, NumberPartAndTheSameValue) {
     const vertebra::MeasurementReading reading = vertebra::ReadMeasurementText(c.text);
     EXPECT_EQ(reading.numberBegin, c.begin);
     EXPECT_EQ(reading.numberEnd, c.end);
-    const double value = ParseMeasurementText(c.text);
-    EXPECT_TRUE(std::memcmp(&reading.value, &value, sizeof value) == 0 ||
-                (std::isnan(value) && std::isnan(reading.value)));
+    EXPECT_TRUE(SameDouble(ParseMeasurementText(c.text), reading.value));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -274,6 +274,21 @@ TEST_F(Printing, FirstPaperSource) {
         << jobs[0].Argument("options").toStdString();
 }
 
+// While the page is being generated for the printer, a further print or preview returns at once,
+// printing, showing and saying nothing.
+TEST_F(Printing, NothingMoreWhileThePageIsGenerated) {
+    ModalAnswers answers;
+    ShownWindows shown;
+    shown.When("PrintProgress", [this] {
+        Click("SpeedButton1");
+        Click("SpeedButton2");
+    });
+    Click("SpeedButton1");
+    EXPECT_EQ(m_spooler.WaitFor(1).size(), 1u);
+    EXPECT_EQ(shown.names, QStringList{"PrintProgress"});
+    EXPECT_TRUE(answers.Boxes().empty());
+}
+
 TEST_F(Printing, ClosingTheMainWindowWithAPreviewOpenEndsTheProgram) {
     ShownWindows shown;
     shown.When("PreviewWindow", [this] {

@@ -110,7 +110,7 @@ export CUPS_SERVER="$dir/cups.sock"
 tries=0
 until lpstat -r >/dev/null 2>&1; do
     tries=$((tries + 1))
-    if [ $tries -gt 100 ]; then
+    if [ $tries -gt 300 ]; then
         echo "cupsd did not start:" >&2
         cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
         exit 1

@@ -121,9 +121,10 @@ QByteArray RenderPdf(const QString& printer, const ReportPageSettings& settings,
     return pdf;
 }
 
-// Throws the error that explains a failed request when the cause is the printer or the spooler
-// itself: the scheduler gone, the printer gone or no longer taking jobs. Returns the printer's
-// destination otherwise.
+// The printer a print goes to: the chosen one, else the default; the empty text when no printer
+// is installed at all. Throws when the scheduler does not answer, the chosen printer is gone,
+// there is no default, or the printer takes no jobs; after a failed request, this tells whether
+// the cause was the printer or the scheduler itself.
 QString CheckDestination(const QString& chosen) {
     const Destinations destinations;
     if (destinations.Count() == 0) {

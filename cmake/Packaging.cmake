@@ -52,8 +52,19 @@ set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/StripPackage.cmake)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # The libraries come from the binaries (dpkg-shlibdeps); what follows is loaded or read at run
-# time without being linked: Qt's platform plugins, the fonts that stand in for the layouts'
-# Windows fonts, and Qt's own Russian translations for its dialogs.
+# time without being linked: CUPS's client library, loaded at the first print, under the name of
+# the package that holds it on the building system (libcups2, or libcups2t64 where time_t grew);
+# Qt's platform plugins; the fonts that stand in for the layouts' Windows fonts; and Qt's own
+# Russian translations for its dialogs.
+find_package(Cups REQUIRED)
+file(REAL_PATH ${CUPS_LIBRARIES} cups_library)
+execute_process(COMMAND dpkg-query --search ${cups_library}
+    OUTPUT_VARIABLE cups_owner ERROR_QUIET)
+string(REGEX MATCH "^[^:, ]+" cups_package "${cups_owner}")
+if(NOT cups_package)
+    set(cups_package libcups2)
+endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "${cups_package} (>= 1.7.0), qt6-qpa-plugins, fonts-liberation2, qt6-translations-l10n")
 include(CPack)

@@ -4,6 +4,7 @@
 #include <cups/cups.h>
 
 #include <QBuffer>
+#include <QLibrary>
 #include <QPainter>
 #include <QPdfWriter>
 #include <cstring>
@@ -19,6 +20,60 @@ using Reason = PrintError::Reason;
 // The same page as Qt would send: a PDF drawn from the sheet's corner.
 constexpr int kPdfResolution = 1200;
 
+// The CUPS client library, loaded at the first print rather than at start: it brings its TLS,
+// Kerberos and service-discovery libraries with it, and the program must start fast.
+// clang-format off
+#define VERTEBRA_CUPS_FUNCTIONS(F) \
+    F(cupsAddOption)         \
+    F(cupsCancelJob2)        \
+    F(cupsCopyDestInfo)      \
+    F(cupsCreateJob)         \
+    F(cupsFindDestSupported) \
+    F(cupsFinishDocument)    \
+    F(cupsFreeDestInfo)      \
+    F(cupsFreeDests)         \
+    F(cupsFreeOptions)       \
+    F(cupsGetDest)           \
+    F(cupsGetDests2)         \
+    F(cupsGetOption)         \
+    F(cupsLastError)         \
+    F(cupsLastErrorString)   \
+    F(cupsStartDocument)     \
+    F(cupsWriteRequestData)  \
+    F(ippGetCount)           \
+    F(ippGetString)
+// clang-format on
+
+struct CupsLibrary {
+#define VERTEBRA_CUPS_POINTER(name) decltype(&::name) name = nullptr;
+    VERTEBRA_CUPS_FUNCTIONS(VERTEBRA_CUPS_POINTER)
+#undef VERTEBRA_CUPS_POINTER
+    QString failure;  // why it could not be loaded; empty once it is
+};
+
+CupsLibrary Load() {
+    CupsLibrary cups;
+    QLibrary library(QStringLiteral("cups"), 2);
+    if (!library.load()) {
+        cups.failure = library.errorString();
+        return cups;
+    }
+#define VERTEBRA_CUPS_RESOLVE(name)                                            \
+    cups.name = reinterpret_cast<decltype(cups.name)>(library.resolve(#name)); \
+    if (!cups.name) cups.failure = library.errorString();
+    VERTEBRA_CUPS_FUNCTIONS(VERTEBRA_CUPS_RESOLVE)
+#undef VERTEBRA_CUPS_RESOLVE
+    return cups;  // stays loaded for the program's life: QLibrary unloads only when told to
+}
+
+// The library's functions; throws when it cannot be loaded whole, naming `printer`.
+const CupsLibrary& Cups(const QString& printer = {}) {
+    static const CupsLibrary cups = Load();
+    if (!cups.failure.isEmpty())
+        throw PrintError(Reason::SpoolerUnreachable, printer, cups.failure);
+    return cups;
+}
+
 class CupsSpooler : public PrintSpooler {
 public:
     std::optional<QString> Destination(const ReportPrinterSettings& settings) override;
@@ -28,8 +83,8 @@ public:
 
 class Destinations {
 public:
-    Destinations() { m_count = cupsGetDests2(CUPS_HTTP_DEFAULT, &m_list); }
-    ~Destinations() { cupsFreeDests(m_count, m_list); }
+    Destinations() { m_count = Cups().cupsGetDests2(CUPS_HTTP_DEFAULT, &m_list); }
+    ~Destinations() { Cups().cupsFreeDests(m_count, m_list); }
     Destinations(const Destinations&) = delete;
     Destinations& operator=(const Destinations&) = delete;
 
@@ -37,7 +92,8 @@ public:
     // The named one, or the default for an empty name; nullptr when there is none.
     cups_dest_t* Find(const QString& name) const {
         const QByteArray local = name.toLocal8Bit();
-        return cupsGetDest(name.isEmpty() ? nullptr : local.constData(), nullptr, m_count, m_list);
+        return Cups().cupsGetDest(name.isEmpty() ? nullptr : local.constData(), nullptr, m_count,
+                                  m_list);
     }
     QStringList Names() const {
         QStringList names;
@@ -53,7 +109,7 @@ private:
 };
 
 QString LastError() {
-    return QString::fromUtf8(cupsLastErrorString());
+    return QString::fromUtf8(Cups().cupsLastErrorString());
 }
 
 // What a refused request means for the expert; `otherwise` for a failure of the spooler's own.
@@ -76,9 +132,9 @@ PrintError Refusal(ipp_status_t status, const QString& printer, const QString& d
 
 class Options {
 public:
-    ~Options() { cupsFreeOptions(m_count, m_options); }
+    ~Options() { Cups().cupsFreeOptions(m_count, m_options); }
     void Add(const char* name, const QByteArray& value) {
-        m_count = cupsAddOption(name, value.constData(), m_count, &m_options);
+        m_count = Cups().cupsAddOption(name, value.constData(), m_count, &m_options);
     }
     int Count() const { return m_count; }
     cups_option_t* Get() const { return m_options; }
@@ -93,15 +149,15 @@ QByteArray FirstPaperSource(const QString& printer) {
     const Destinations destinations;
     cups_dest_t* destination = destinations.Find(printer);
     if (!destination) return {};
-    cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, destination);
+    cups_dinfo_t* info = Cups().cupsCopyDestInfo(CUPS_HTTP_DEFAULT, destination);
     if (!info) return {};
     QByteArray first;
     if (ipp_attribute_t* sources =
-            cupsFindDestSupported(CUPS_HTTP_DEFAULT, destination, info, "media-source");
-        sources && ippGetCount(sources) > 0) {
-        first = ippGetString(sources, 0, nullptr);
+            Cups().cupsFindDestSupported(CUPS_HTTP_DEFAULT, destination, info, "media-source");
+        sources && Cups().ippGetCount(sources) > 0) {
+        first = Cups().ippGetString(sources, 0, nullptr);
     }
-    cupsFreeDestInfo(info);
+    Cups().cupsFreeDestInfo(info);
     return first;
 }
 
@@ -130,7 +186,7 @@ QString CheckDestination(const QString& chosen) {
     if (destinations.Count() == 0) {
         // The scheduler answered and has no queue: there is nothing to print on, and nothing to
         // tell. Any other failure is the scheduler's.
-        if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return {};
+        if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return {};
         throw PrintError(Reason::SpoolerUnreachable, chosen);
     }
     cups_dest_t* destination = destinations.Find(chosen);
@@ -139,8 +195,8 @@ QString CheckDestination(const QString& chosen) {
         throw PrintError(Reason::NoDefaultPrinter, destinations.Names().join(QStringLiteral(", ")));
     }
     const QString name = QString::fromLocal8Bit(destination->name);
-    const char* accepting =
-        cupsGetOption("printer-is-accepting-jobs", destination->num_options, destination->options);
+    const char* accepting = Cups().cupsGetOption("printer-is-accepting-jobs",
+                                                 destination->num_options, destination->options);
     if (accepting && std::strcmp(accepting, "false") == 0) {
         throw PrintError(Reason::NotAcceptingJobs, name);
     }
@@ -159,6 +215,7 @@ QString CheckDestination(const QString& chosen) {
 }
 
 std::optional<QString> CupsSpooler::Destination(const ReportPrinterSettings& settings) {
+    Cups(settings.printerName);
     QString name = CheckDestination(settings.printerName);
     if (name.isEmpty()) return std::nullopt;
     return name;
@@ -190,25 +247,27 @@ void CupsSpooler::Submit(const QString& printer, const ReportPageSettings& setti
 
     const QByteArray name = printer.toLocal8Bit();
     const QByteArray title = settings.reportTitle.toUtf8();
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(),
-                                  options.Count(), options.Get());
-    if (job == 0) Failed(cupsLastError(), LastError(), printer, Reason::JobRejected);
+    const int job = Cups().cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(),
+                                         options.Count(), options.Get());
+    if (job == 0) Failed(Cups().cupsLastError(), LastError(), printer, Reason::JobRejected);
 
     // As CUPS's own print calls do: the response is read even after a failed write.
-    bool sent = cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, title.constData(),
-                                  CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
+    bool sent =
+        Cups().cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, title.constData(),
+                                 CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
     bool finished = false;
     if (sent) {
-        sent = cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(),
-                                    static_cast<std::size_t>(pdf.size())) == HTTP_STATUS_CONTINUE;
-        finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData()) == IPP_STATUS_OK;
+        sent = Cups().cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(),
+                                           static_cast<std::size_t>(pdf.size())) ==
+               HTTP_STATUS_CONTINUE;
+        finished = Cups().cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData()) == IPP_STATUS_OK;
     }
     if (sent && finished) return;
 
     // The scheduler's reason, kept before cancelling, which makes a request of its own.
-    const ipp_status_t status = cupsLastError();
+    const ipp_status_t status = Cups().cupsLastError();
     const QString reason = LastError();
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
+    Cups().cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
     Failed(status, reason, printer, Reason::PageNotFinished);
 }
 

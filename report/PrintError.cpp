@@ -27,7 +27,8 @@ QString PrintError::Message(Reason reason, const QString& printer, const QString
     QString why;
     switch (reason) {
         case Reason::SpoolerUnreachable:
-            why = QStringLiteral("служба печати не отвечает, %1 недоступен").arg(Printer(printer));
+            why = QStringLiteral("служба печати не отвечает, %1 недоступен").arg(Printer(printer)) +
+                  Because(detail);
             break;
         case Reason::NoDefaultPrinter:
             why = QStringLiteral("принтер по умолчанию не назначен (установлены: %1)").arg(printer);

@@ -13,8 +13,8 @@ mkdir -p "$root"
 dpkg-deb -x "$deb" "$root"   # a clean root folder of its own
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6printsupport6 libqt6uitools6 qt6-qpa-plugins fonts-liberation2 \
-              qt6-translations-l10n; do
+for needed in libqt6widgets6 libqt6printsupport6 libqt6uitools6 libcups2 qt6-qpa-plugins \
+              fonts-liberation2 qt6-translations-l10n; do
     echo "$depends" | grep -q "$needed" || { echo "Depends lacks $needed: $depends" >&2; exit 1; }
 done
 

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -12,6 +14,9 @@
 
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal: a log of `make bench` should read as plain text.
+    MedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     // Median real time by "function/arguments" ("Parse/3"), or by function alone without arguments.
     std::map<std::string, double> medians;
     std::map<std::string, std::string> units;
@@ -20,8 +25,9 @@ public:
         for (const Run& run : runs) {
             if (run.aggregate_name != "median") continue;
             const std::string& args = run.run_name.args;
-            medians[run.run_name.function_name + (args.empty() ? "" : "/" + args)] =
-                run.GetAdjustedRealTime();
+            const std::string name = run.run_name.function_name + (args.empty() ? "" : "/" + args);
+            medians[name] = run.GetAdjustedRealTime();
+            units[name] = benchmark::GetTimeUnitString(run.time_unit);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -30,8 +36,8 @@ public:
     void PrintRatio(const std::string& ours, const std::string& baseline, double target) {
         const double a = medians[ours], b = medians[baseline];
         if (a <= 0 || b <= 0) return;
-        std::printf("%s %.4g ns against %s %.4g ns: ratio %.2f (target <= %.2g): %s\n",
-                    ours.c_str(), a, baseline.c_str(), b, a / b, target,
-                    a / b <= target ? "met" : "MISSED");
+        std::printf("%s %.4g %s against %s %.4g %s: ratio %.2f (target <= %.2g): %s\n",
+                    ours.c_str(), a, units[ours].c_str(), baseline.c_str(), b,
+                    units[baseline].c_str(), a / b, target, a / b <= target ? "met" : "MISSED");
     }
 };

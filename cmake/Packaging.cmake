@@ -3,6 +3,19 @@
 set(package_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/vertebra)
 set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 
+# Makes `output` from `source`, compressed as Debian wants documents: -n keeps the name and time
+# out of the gzip header, so that rebuilds are identical.
+function(vertebra_gzip source output)
+    get_filename_component(name ${source} NAME)
+    get_filename_component(output_dir ${output} DIRECTORY)
+    add_custom_command(OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
+        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${output_dir}
+        COMMAND gzip -9nf ${output_dir}/${name}
+        DEPENDS ${source}
+        COMMENT "Compressing ${name}" VERBATIM)
+endfunction()
+
 # The changelog names the version the package carries; the two must not drift apart.
 file(STRINGS ${packaging_dir}/changelog changelog_head LIMIT_COUNT 1)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${packaging_dir}/changelog)
@@ -11,13 +24,9 @@ if(NOT changelog_head MATCHES "^vertebra \\(${PROJECT_VERSION}\\) ")
 endif()
 
 # A version without a Debian revision makes this a native package, whose changelog is
-# changelog.gz; -n keeps the name and time out of the gzip header so that rebuilds are identical.
+# changelog.gz.
 set(changelog_gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
-add_custom_command(OUTPUT ${changelog_gz}
-    COMMAND ${CMAKE_COMMAND} -E copy ${packaging_dir}/changelog ${CMAKE_BINARY_DIR}/packaging/changelog
-    COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/packaging/changelog
-    DEPENDS ${packaging_dir}/changelog
-    COMMENT "Compressing the package's changelog" VERBATIM)
+vertebra_gzip(${packaging_dir}/changelog ${changelog_gz})
 add_custom_target(package_changelog ALL DEPENDS ${changelog_gz})
 
 install(FILES ${changelog_gz} ${packaging_dir}/copyright DESTINATION ${package_doc_dir})

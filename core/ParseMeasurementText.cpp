@@ -11,8 +11,6 @@ namespace vertebra {
 
 namespace {
 
-using detail::DigitValue;
-
 constexpr int kSignificantDigits = 19;  // 10^19 - 1 < 2^64
 constexpr std::int64_t kExponentLimit = 4932;
 // Beyond these decimal exponents every M (1 <= M < 10^19) gives infinity, or zero.

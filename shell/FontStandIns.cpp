@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QWidget>
+#include <vector>
 
 namespace {
 
@@ -25,19 +26,23 @@ void InstallFontStandIns() {
 }
 
 void FitFontStandIns(QWidget* form) {
+    // The sized stand-ins that apply on this system, asked of the font database once.
+    std::vector<const FontStandIn*> sized;
+    for (const FontStandIn& s : FontStandIns) {
+        if (s.pixelSize != 0 && Missing(s.family)) sized.push_back(&s);
+    }
+    if (sized.empty()) return;
+
     QList<QWidget*> widgets = form->findChildren<QWidget*>();
     widgets.prepend(form);
     for (QWidget* w : widgets) {
         if (!w->testAttribute(Qt::WA_SetFont)) continue;  // inherits what its parent got
         QFont font = w->font();
-        for (const FontStandIn& s : FontStandIns) {
-            if (s.pixelSize == 0 || s.pixelSize != font.pixelSize() || s.family != font.family() ||
-                !Missing(s.family)) {
-                continue;
-            }
-            if (s.standInPixelSize) font.setPixelSize(s.standInPixelSize);
-            font.setStretch(s.stretch);
-            font.setWordSpacing(s.wordSpacing);
+        for (const FontStandIn* s : sized) {
+            if (s->pixelSize != font.pixelSize() || s->family != font.family()) continue;
+            if (s->standInPixelSize) font.setPixelSize(s->standInPixelSize);
+            font.setStretch(s->stretch);
+            font.setWordSpacing(s->wordSpacing);
             w->setFont(font);
             break;
         }

@@ -18,7 +18,6 @@
 #include "shell/ErrorReport.h"
 #include "shell/FontStandIns.h"
 #include "shell/FormLoader.h"
-#include "shell/GradedNumberNote.h"
 #include "shell/InputCell.h"
 #include "shell/Settings.h"
 
@@ -123,14 +122,6 @@ void TForm1::FormCreate() {
 void TForm1::EditChanged() {
     RunHandler([this] {
         const CellTexts texts([this](int i) { return m_inputs[i]->text(); });
-        // Each cell says which number it was graded by, where its text is not that number alone.
-        for (int i = 0; i < MeasurementCount; ++i) {
-            const QString note = GradedNumberNote(texts.Texts()[i]);
-            if (m_inputs[i]->toolTip() != note) {
-                m_inputs[i]->setToolTip(note);
-                m_inputs[i]->setAccessibleDescription(note);
-            }
-        }
         const GradeCounts counts = AssessMeasurements(texts.Texts());
 
         for (int i = 0; i < MeasurementCount; ++i) {

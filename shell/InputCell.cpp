@@ -3,10 +3,25 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <limits>
+#include <string_view>
+
+#include "shell/ErrorReport.h"
+#include "shell/GradedNumberNote.h"
 
 InputCell::InputCell(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(
         std::numeric_limits<int>::max());  // a line edit keeps only 32767 characters by default
+    // Only the cell whose text changed reads it again, not all sixteen on every keystroke.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        RunHandler([&] {
+            const QByteArray utf8 = text.toUtf8();
+            const QString note = GradedNumberNote(
+                std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+            if (toolTip() == note) return;
+            setToolTip(note);
+            setAccessibleDescription(note);
+        });
+    });
 }
 
 void InputCell::keyPressEvent(QKeyEvent* event) {

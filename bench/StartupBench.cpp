@@ -15,6 +15,11 @@
 
 namespace {
 
+// The program against the bare window: what the layout description, the grading, the settings
+// and the report may add to starting.
+constexpr double kTimeTarget = 1.15;
+constexpr double kMemoryTarget = 1.10;
+
 struct Sample {
     double seconds;
     long peakKiB;
@@ -71,9 +76,9 @@ int main(int argc, char** argv) {
     std::printf("%-12s %10s %12s\n", "", "time ms", "peak KiB");
     std::printf("%-12s %10.1f %12ld\n", "program", t0 * 1000, m0);
     std::printf("%-12s %10.1f %12ld\n", "baseline", t1 * 1000, m1);
-    std::printf("time ratio %.2f (target <= 1.3): %s\n", t0 / t1,
-                t0 / t1 <= 1.3 ? "met" : "MISSED");
-    std::printf("peak memory ratio %.2f (target <= 1.15): %s\n", double(m0) / m1,
-                double(m0) / m1 <= 1.15 ? "met" : "MISSED");
+    std::printf("time ratio %.2f (target <= %.2f): %s\n", t0 / t1, kTimeTarget,
+                t0 / t1 <= kTimeTarget ? "met" : "MISSED");
+    std::printf("peak memory ratio %.2f (target <= %.2f): %s\n", double(m0) / m1, kMemoryTarget,
+                double(m0) / m1 <= kMemoryTarget ? "met" : "MISSED");
     return 0;
 }

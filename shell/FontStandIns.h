@@ -1,10 +1,12 @@
 #pragma once
 
-// The window's layout names Windows fonts. Where the system lacks one, a font of like metrics
-// stands in for it, declared here once. The metric twins from Debian's fonts-liberation2 stand in
-// for Arial, Times New Roman and Courier New whole. "MS Sans Serif" is a bitmap font whose sizes
-// are each drawn on their own, so each size the layout uses gets the outline font settings that
-// give its texts their designed widths.
+// The window's layout names Windows fonts. Where the system lacks one as an outline font, a font
+// of like metrics stands in for it, declared here once: the metric twins from Debian's
+// fonts-liberation2 for Arial, Times New Roman and Courier New, and Arial (so its twin where Arial
+// is missing too) for "MS Sans Serif". That one is a bitmap font even where Windows has it: its
+// few sizes are each drawn on their own and do not scale with the screen, and others' bitmaps of
+// it (Wine's) are of other widths. So each size the layout uses gets the outline font settings
+// that give its texts their designed widths.
 
 #include <QStringView>
 #include <array>
@@ -20,22 +22,28 @@ struct FontStandIn {
     int wordSpacing;       // pixels added to each space
 };
 
-inline constexpr std::array<FontStandIn, 6> FontStandIns{{
-    {u"MS Sans Serif", 0, u"Liberation Sans", 0, 100, 0},
+inline constexpr std::array<FontStandIn, 7> FontStandIns{{
+    {u"MS Sans Serif", 0, u"Arial", 0, 100, 0},
     // The window's own font: the expert names whole in the name box, the buttons' captions.
-    {u"MS Sans Serif", 10, u"Liberation Sans", 10, 82, 0},
-    // The measurement captions: each name whole left of the input panel and its run of
-    // underscores drawn inside the 13-pixel label up to the panel.
-    {u"MS Sans Serif", 12, u"Liberation Sans", 11, 96, 2},
+    {u"MS Sans Serif", 10, u"Arial", 10, 82, 0},
+    // The measurement captions: each name whole and at least 11 pixels left of the input panel,
+    // room for its leader (see CaptionLabel), and drawn inside the 13-pixel label.
+    {u"MS Sans Serif", 12, u"Arial", 11, 96, 1},
+    // "ЭКСПЕРТ" and the conclusion's line, whose words leave the radio buttons their gaps.
+    {u"MS Sans Serif", 13, u"Arial", 13, 98, 0},
     {u"Arial", 0, u"Liberation Sans", 0, 100, 0},
     {u"Times New Roman", 0, u"Liberation Serif", 0, 100, 0},
     {u"Courier New", 0, u"Liberation Mono", 0, 100, 0},
 }};
 
-// Lets every family the system lacks resolve to its stand-in. Needs the application object; does
-// nothing on Windows, which has these fonts.
+// Whether the system lacks `family` as an outline font, so that its stand-in applies.
+bool LacksOutline(QStringView family);
+
+// Lets every family the system lacks as an outline font resolve to its stand-in (or to the
+// stand-in's own, where the system lacks that too). Needs the application object.
 void InstallFontStandIns();
 
-// Gives each control of `form` whose own font is a missing family at a size with settings of its
-// own (see FontStandIns) those settings; its family stays as designed.
+// Gives each control of `form` whose own font is of a family the system lacks as an outline font
+// the settings of its size (see FontStandIns) and asks for an outline font, so that the stand-in
+// is drawn; its family stays as designed.
 void FitFontStandIns(QWidget* form);

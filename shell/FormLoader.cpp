@@ -1,17 +1,23 @@
 #include "shell/FormLoader.h"
 
-#include <QBuffer>
-#include <QCoreApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QMetaEnum>
 #include <QMetaMethod>
+#include <QMetaProperty>
+#include <QPalette>
+#include <QRadioButton>
+#include <QRect>
 #include <QStringList>
-#include <QUiLoader>
+#include <QToolButton>
 #include <QWidget>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
-#include <memory>
 #include <stdexcept>
 
+#include "shell/CaptionLabel.h"
 #include "shell/ConclusionButton.h"
 #include "shell/InputCell.h"
 
@@ -23,92 +29,346 @@ namespace {
                                  .toStdString());
 }
 
+template <class T>
+QWidget* Create(QWidget* parent) {
+    return new T(parent);
+}
+
+// The controls a description may create.
+struct ControlClass {
+    const char* name;
+    QWidget* (*create)(QWidget* parent);
+};
+constexpr ControlClass ControlClasses[] = {
+    {"QLabel", &Create<QLabel>},
+    {"QLineEdit", &Create<QLineEdit>},
+    {"QComboBox", &Create<QComboBox>},
+    {"QFrame", &Create<QFrame>},
+    {"QToolButton", &Create<QToolButton>},
+    {"QRadioButton", &Create<QRadioButton>},
+    {"InputCell", &Create<InputCell>},
+    {"CaptionLabel", &Create<CaptionLabel>},
+    {"ConclusionButton", &Create<ConclusionButton>},
+};
+
 struct Binding {
     QString sender, signal, receiver, slot;
 };
 
-// Creates our own controls where the description names them, and the window itself as the
-// top-level widget.
-class Loader : public QUiLoader {
+class Reader {
 public:
-    explicit Loader(QWidget* form) : m_form(form) {}
+    Reader(const QString& description, const QByteArray& content, QWidget* form)
+        : m_description(description), m_xml(content), m_form(form) {}
 
-    QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
-        QWidget* widget = nullptr;
-        if (!parent && className == QLatin1String(m_form->metaObject()->className())) {
-            widget = m_form;
-        } else if (className == QLatin1String("InputCell")) {
-            widget = new InputCell(parent);
-        } else if (className == QLatin1String("ConclusionButton")) {
-            widget = new ConclusionButton(parent);
-        } else {
-            widget = QUiLoader::createWidget(className, parent, name);
+    void Read() {
+        if (!m_xml.readNextStartElement() || m_xml.name() != u"ui") Malformed();
+        while (Next()) {
+            const QStringView element = m_xml.name();
+            if (element == u"class") {
+                Text();
+            } else if (element == u"widget" && !m_rootRead) {
+                ReadWindow();
+            } else if (element == u"customwidgets") {
+                m_xml.skipCurrentElement();
+            } else if (element == u"tabstops") {
+                ReadTabStops();
+            } else if (element == u"connections") {
+                ReadConnections();
+            } else {
+                Unexpected();
+            }
         }
-        if (widget) widget->setObjectName(name);
-        return widget;
+        if (!m_rootRead) FailHere(QStringLiteral("it describes no window"));
     }
+
+    const QList<Binding>& Bindings() const { return m_bindings; }
+    const QStringList& TabStops() const { return m_tabStops; }
+    QPoint Position() const { return m_position; }
 
 private:
-    QWidget* m_form;
-};
+    // The next child element of the current one; false at the current one's end.
+    bool Next() {
+        const bool found = m_xml.readNextStartElement();
+        if (m_xml.hasError()) Malformed();
+        return found;
+    }
 
-// What the loader needs of a description besides what Qt's loader reads: the bindings, which Qt's
-// loader would skip with at most a warning and are made here instead, and the window's designed
-// position, which Qt's loader ignores for the top-level widget.
-struct Description {
-    QByteArray ui;  // without its connections
-    QList<Binding> bindings;
-    QPoint position;
-};
+    QString Text() {
+        const QString text = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        if (m_xml.hasError()) Malformed();
+        return text;
+    }
 
-Description ReadDescription(const QByteArray& content, const QString& path) {
-    Description d;
-    QXmlStreamReader xml(content);
-    QXmlStreamWriter out(&d.ui);
-    int connections = 0;    // depth inside <connections>
-    int widgets = 0;        // depth of <widget> elements
-    bool geometry = false;  // inside the window's own geometry property
-    Binding current;
-    QString* field = nullptr;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            const QStringView name = xml.name();
-            if (name == u"connections" || connections > 0) ++connections;
-            if (name == u"widget") ++widgets;
-            if (name == u"property" && widgets == 1) {
-                geometry = xml.attributes().value(QLatin1String("name")) == u"geometry";
-            }
-            if (geometry && (name == u"x" || name == u"y")) {
-                const int value = xml.readElementText().toInt();
-                (name == u"x" ? d.position.rx() : d.position.ry()) = value;
-                out.writeTextElement(name.toString(), QString::number(value));
-                continue;
-            }
-            field = name == u"sender"     ? &current.sender
-                    : name == u"signal"   ? &current.signal
-                    : name == u"receiver" ? &current.receiver
-                    : name == u"slot"     ? &current.slot
-                                          : nullptr;
-        } else if (xml.isCharacters() && field && connections > 0) {
-            *field += xml.text();
-        } else if (xml.isEndElement()) {
-            field = nullptr;
-            if (xml.name() == u"property") geometry = false;
-            if (xml.name() == u"widget") --widgets;
-            if (connections > 0) {
-                if (xml.name() == u"connection") d.bindings.append(std::exchange(current, {}));
-                --connections;
-                continue;
+    int Number() {
+        bool ok = false;
+        const int value = Text().trimmed().toInt(&ok);
+        if (!ok) FailHere(QStringLiteral("<%1> is not a whole number").arg(m_element));
+        return value;
+    }
+
+    [[noreturn]] void Malformed() const {
+        Fail(m_description,
+             QStringLiteral("%1 at line %2").arg(m_xml.errorString()).arg(m_xml.lineNumber()));
+    }
+
+    [[noreturn]] void FailHere(const QString& what) const {
+        Fail(m_description, QStringLiteral("%1 (line %2)").arg(what).arg(m_xml.lineNumber()));
+    }
+
+    [[noreturn]] void Unexpected() const {
+        FailHere(QStringLiteral("it has <%1>, which the program does not read")
+                     .arg(m_xml.name().toString()));
+    }
+
+    QString Attribute(const char* name) const {
+        return m_xml.attributes().value(QLatin1String(name)).toString();
+    }
+
+    void ReadWindow() {
+        m_rootRead = true;
+        const QString className = Attribute("class");
+        if (className != QLatin1String(m_form->metaObject()->className())) {
+            FailHere(QStringLiteral("it describes %1, not %2")
+                         .arg(className, QLatin1String(m_form->metaObject()->className())));
+        }
+        m_form->setObjectName(Attribute("name"));
+        ReadWidgetBody(m_form);
+    }
+
+    void ReadWidgetBody(QWidget* widget) {
+        while (Next()) {
+            const QStringView element = m_xml.name();
+            if (element == u"property") {
+                ReadProperty(widget);
+            } else if (element == u"widget") {
+                ReadControl(widget);
+            } else if (element == u"item") {
+                ReadItem(widget);
+            } else {
+                Unexpected();
             }
         }
-        if (connections == 0 && !xml.hasError()) out.writeCurrentToken(xml);
     }
-    if (xml.hasError()) {
-        Fail(path, QStringLiteral("%1 at line %2").arg(xml.errorString()).arg(xml.lineNumber()));
+
+    void ReadControl(QWidget* parent) {
+        const QString className = Attribute("class");
+        const QString name = Attribute("name");
+        for (const ControlClass& c : ControlClasses) {
+            if (className == QLatin1String(c.name)) {
+                QWidget* control = c.create(parent);
+                control->setObjectName(name);
+                ReadWidgetBody(control);
+                return;
+            }
+        }
+        FailHere(QStringLiteral("%1 is of class %2, which the program does not have")
+                     .arg(name, className));
     }
-    return d;
-}
+
+    void ReadItem(QWidget* widget) {
+        auto* combo = qobject_cast<QComboBox*>(widget);
+        if (!combo) FailHere(QStringLiteral("%1 has no items").arg(widget->objectName()));
+        if (!Next() || m_xml.name() != u"property" || Attribute("name") != u"text" || !Next() ||
+            m_xml.name() != u"string") {
+            FailHere(QStringLiteral("an item of %1 is not a text").arg(widget->objectName()));
+        }
+        combo->addItem(Text());
+        if (Next() || Next()) Unexpected();  // the end of the property, then of the item
+    }
+
+    void ReadProperty(QWidget* widget) {
+        const QString name = Attribute("name");
+        const QMetaObject* meta = widget->metaObject();
+        const int index = meta->indexOfProperty(name.toLatin1().constData());
+        if (index < 0 || !meta->property(index).isWritable()) {
+            FailHere(QStringLiteral("%1 has no property %2").arg(widget->objectName(), name));
+        }
+        const QMetaProperty property = meta->property(index);
+        if (!Next())
+            FailHere(QStringLiteral("%1 of %2 has no value").arg(name, widget->objectName()));
+        m_element = m_xml.name().toString();
+        const QVariant value = Value(property, widget);
+        if (Next()) Unexpected();
+
+        const bool written = widget == m_form && name == u"geometry"
+                                 ? Place(value.toRect())
+                                 : property.write(widget, value);
+        if (!written) {
+            FailHere(QStringLiteral("%1 of %2 cannot be set").arg(name, widget->objectName()));
+        }
+    }
+
+    // The window is sized as designed and its frame put where the geometry says.
+    bool Place(const QRect& geometry) {
+        m_form->resize(geometry.size());
+        m_position = geometry.topLeft();
+        return true;
+    }
+
+    QVariant Value(const QMetaProperty& property, QWidget* widget) {
+        const QMetaType type = property.metaType();
+        auto expect = [&](bool fits) {
+            if (!fits) {
+                FailHere(QStringLiteral("%1 of %2 cannot take a <%3>")
+                             .arg(QLatin1String(property.name()), widget->objectName(), m_element));
+            }
+        };
+        if (m_element == u"string") {
+            const QString text = Text();
+            if (type.id() == QMetaType::QFont) {
+                QFont font;
+                if (!font.fromString(text)) FailHere(QStringLiteral("%1 is not a font").arg(text));
+                return font;
+            }
+            expect(type.id() == QMetaType::QString);
+            return text;
+        }
+        if (m_element == u"bool") {
+            expect(type.id() == QMetaType::Bool);
+            const QString text = Text().trimmed();
+            if (text != u"true" && text != u"false")
+                FailHere(QStringLiteral("%1 is neither true nor false").arg(text));
+            return text == u"true";
+        }
+        if (m_element == u"number") {
+            expect(type.id() == QMetaType::Int);
+            return Number();
+        }
+        if (m_element == u"enum" || m_element == u"set") {
+            expect(property.isEnumType());
+            return Enumerated(property.enumerator(), Text().trimmed());
+        }
+        if (m_element == u"rect") {
+            expect(type.id() == QMetaType::QRect);
+            const QList<int> v = Fields({u"x", u"y", u"width", u"height"});
+            return QRect(v[0], v[1], v[2], v[3]);
+        }
+        if (m_element == u"size") {
+            expect(type.id() == QMetaType::QSize);
+            const QList<int> v = Fields({u"width", u"height"});
+            return QSize(v[0], v[1]);
+        }
+        if (m_element == u"palette") {
+            expect(type.id() == QMetaType::QPalette);
+            return Palette();
+        }
+        Unexpected();
+    }
+
+    // "Qt::ClickFocus", "QFrame::Panel", "Qt::AlignLeft|Qt::AlignTop": keys of the property's
+    // own enumeration, each with its scope or without.
+    int Enumerated(const QMetaEnum& enumeration, const QString& text) {
+        int value = 0;
+        const QStringList keys = text.split(u'|');
+        if (!enumeration.isFlag() && keys.size() != 1)
+            FailHere(QStringLiteral("%1 is not one value").arg(text));
+        for (const QString& written : keys) {
+            const QString key = written.trimmed();
+            const qsizetype scope = key.lastIndexOf(QLatin1String("::"));
+            bool ok = scope < 0 || key.left(scope) == QLatin1String(enumeration.scope());
+            const int one = ok ? enumeration.keyToValue(
+                                     key.mid(scope < 0 ? 0 : scope + 2).toLatin1().constData(), &ok)
+                               : 0;
+            if (!ok) {
+                FailHere(QStringLiteral("%1 is not a value of %2::%3")
+                             .arg(key, QLatin1String(enumeration.scope()),
+                                  QLatin1String(enumeration.enumName())));
+            }
+            value |= one;
+        }
+        return value;
+    }
+
+    // The whole numbers of the current element's children, each named once, in the order asked.
+    QList<int> Fields(std::initializer_list<QStringView> names) {
+        const QString parent = m_element;
+        QList<int> values(qsizetype(names.size()));
+        QList<bool> given(qsizetype(names.size()), false);
+        while (Next()) {
+            qsizetype i = 0;
+            for (QStringView n : names) {
+                if (m_xml.name() == n) break;
+                ++i;
+            }
+            if (i == qsizetype(names.size()) || given[i]) Unexpected();
+            m_element = m_xml.name().toString();
+            values[i] = Number();
+            given[i] = true;
+        }
+        if (given.contains(false)) FailHere(QStringLiteral("a <%1> is incomplete").arg(parent));
+        return values;
+    }
+
+    // Solid colours of some roles in some colour groups; the rest stays the system's.
+    QPalette Palette() {
+        QPalette palette;
+        const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
+        while (Next()) {
+            const QStringView group = m_xml.name();
+            QPalette::ColorGroup colorGroup = QPalette::Active;
+            if (group == u"inactive") {
+                colorGroup = QPalette::Inactive;
+            } else if (group == u"disabled") {
+                colorGroup = QPalette::Disabled;
+            } else if (group != u"active") {
+                Unexpected();
+            }
+            while (Next()) {
+                if (m_xml.name() != u"colorrole") Unexpected();
+                bool ok = false;
+                const int role = roles.keyToValue(Attribute("role").toLatin1().constData(), &ok);
+                if (!ok) FailHere(QStringLiteral("%1 is not a colour role").arg(Attribute("role")));
+                if (!Next() || m_xml.name() != u"brush" ||
+                    Attribute("brushstyle") != u"SolidPattern" || !Next() ||
+                    m_xml.name() != u"color") {
+                    FailHere(QStringLiteral("a colour role is not one solid colour"));
+                }
+                const QString alpha = Attribute("alpha");
+                m_element = QStringLiteral("color");
+                const QList<int> rgb = Fields({u"red", u"green", u"blue"});
+                QColor colour(rgb[0], rgb[1], rgb[2], alpha.isEmpty() ? 255 : alpha.toInt());
+                if (!colour.isValid()) FailHere(QStringLiteral("a colour is out of range"));
+                palette.setBrush(colorGroup, static_cast<QPalette::ColorRole>(role), colour);
+                if (Next() || Next()) Unexpected();  // the end of the brush, then of the role
+            }
+        }
+        return palette;
+    }
+
+    void ReadTabStops() {
+        while (Next()) {
+            if (m_xml.name() != u"tabstop") Unexpected();
+            m_tabStops.append(Text().trimmed());
+        }
+    }
+
+    void ReadConnections() {
+        while (Next()) {
+            if (m_xml.name() != u"connection") Unexpected();
+            Binding b;
+            while (Next()) {
+                const QStringView part = m_xml.name();
+                QString* field = part == u"sender"     ? &b.sender
+                                 : part == u"signal"   ? &b.signal
+                                 : part == u"receiver" ? &b.receiver
+                                 : part == u"slot"     ? &b.slot
+                                                       : nullptr;
+                if (!field) Unexpected();
+                *field = Text().trimmed();
+            }
+            m_bindings.append(b);
+        }
+    }
+
+    QString m_description;
+    QXmlStreamReader m_xml;
+    QWidget* m_form;
+    bool m_rootRead = false;
+    QString m_element;  // the value element being read, for messages
+    QList<Binding> m_bindings;
+    QStringList m_tabStops;
+    QPoint m_position;
+};
 
 QObject* Named(QWidget* form, const QString& name, const QString& description) {
     if (form->objectName() == name) return form;
@@ -134,6 +394,18 @@ void Bind(QWidget* form, const Binding& b, const QString& description) {
     if (!QObject::connect(sender, signalMethod, receiver, slotMethod)) {
         Fail(description,
              QStringLiteral("%1 cannot handle %2 of %3").arg(b.slot, b.signal, b.sender));
+    }
+}
+
+void SetTabOrder(QWidget* form, const QStringList& stops, const QString& description) {
+    QWidget* previous = nullptr;
+    for (const QString& name : stops) {
+        auto* widget = qobject_cast<QWidget*>(Named(form, name, description));
+        if (!widget || widget == form) {
+            Fail(description, QStringLiteral("the tab stop %1 is not a control").arg(name));
+        }
+        if (previous) QWidget::setTabOrder(previous, widget);
+        previous = widget;
     }
 }
 
@@ -164,54 +436,21 @@ private:
     static inline QtMessageHandler s_previous = nullptr;
 };
 
-// Qt's loader loads every Qt Designer plugin it finds as it is created (the Qt Quick one drags in
-// half of Qt); the window uses none, so it is created where it finds none.
-std::unique_ptr<Loader> LoaderWithoutPlugins(QWidget* form) {
-    const QStringList libraryPaths = QCoreApplication::libraryPaths();
-    QCoreApplication::setLibraryPaths({});
-    struct Restore {
-        const QStringList& paths;
-        ~Restore() { QCoreApplication::setLibraryPaths(paths); }
-    } restore{libraryPaths};
-    return std::make_unique<Loader>(form);
-}
-
 }  // namespace
 
 void LoadForm(const QString& description, QWidget* form) {
     QFile file(description);
     if (!file.open(QIODevice::ReadOnly)) Fail(description, file.errorString());
-    Description parsed = ReadDescription(file.readAll(), description);
-    QBuffer buffer(&parsed.ui);
-    buffer.open(QIODevice::ReadOnly);
+    Reader reader(description, file.readAll(), form);
 
     QStringList found;
-    const std::unique_ptr<Loader> loader = LoaderWithoutPlugins(form);
-    QWidget* root = nullptr;
     {
         const Complaints complaints(found);
-        root = loader->load(&buffer, nullptr);
+        reader.Read();
+        SetTabOrder(form, reader.TabStops(), description);
+        for (const Binding& b : reader.Bindings())
+            Bind(form, b, description);
     }
-
     if (!found.isEmpty()) Fail(description, found.join(QStringLiteral("; ")));
-    if (root != form) {
-        delete root;
-        Fail(description, loader->errorString().isEmpty()
-                              ? QStringLiteral("it does not describe %1")
-                                    .arg(QLatin1String(form->metaObject()->className()))
-                              : loader->errorString());
-    }
-    // Qt's loader keeps a property that no control has as a dynamic property, without a word.
-    QList<QObject*> objects = form->findChildren<QObject*>();
-    objects.append(form);
-    for (QObject* object : objects) {
-        for (const QByteArray& name : object->dynamicPropertyNames()) {
-            if (name.startsWith("_q_")) continue;  // Qt's own bookkeeping
-            Fail(description, QStringLiteral("%1 has no property %2")
-                                  .arg(object->objectName(), QString::fromLatin1(name)));
-        }
-    }
-    for (const Binding& b : parsed.bindings)
-        Bind(form, b, description);
-    form->move(parsed.position);
+    form->move(reader.Position());
 }

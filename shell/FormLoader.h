@@ -1,9 +1,26 @@
 #pragma once
 
-// Builds a window from its layout description, a Qt Designer form: creates every control with
-// its properties as children of the given window and binds the handlers the description names.
-// Unlike Qt's own loader it is strict: a control, property or handler that does not bind, or
-// any complaint while loading, is an error (std::runtime_error with the reason).
+// Builds a window from its layout description, a Qt Designer form, with a reader of its own: the
+// same on every system, and no designer library to load at start. It reads the part of the
+// format the window uses and nothing more:
+//
+//   <widget class=".." name="..">   the window itself, then its controls of the classes below,
+//                                   each created as a child of the widget it stands in
+//   <property name="..">            a property the control has, given as <string>, <bool>,
+//                                   <number>, <enum>, <set>, <rect>, <size> or <palette> (solid
+//                                   colours); a font property as the text QFont::toString gives
+//   <item>                          an entry of a combo box, given by its "text" property
+//   <tabstops>                      the Tab order, control after control
+//   <connections>                   an event of a control bound to a handler, by their names
+//   <customwidgets>                 read past: the classes are the program's own
+//
+// Classes: QLabel, QLineEdit, QComboBox, QFrame, QToolButton, QRadioButton and the program's
+// InputCell, CaptionLabel and ConclusionButton. The window's geometry gives its size and the place
+// of its frame.
+//
+// It is strict: anything else in the description, a control, class, property or value it cannot
+// use, or a handler that does not bind is an error (std::runtime_error with the reason, naming the
+// description). What was built before the error stays as the window's children.
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 #include "shell/VertebraApplication.h"
 
-#include <QIcon>
 #include <QLibraryInfo>
 
 #include "report/PrForm.h"
 #include "shell/ErrorReport.h"
 #include "shell/FontStandIns.h"
 #include "shell/Form1c.h"
+#include "shell/ProgramIcon.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -15,18 +15,18 @@
 VertebraApplication::VertebraApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InstallFontStandIns();
     LoadQtTranslations();
-    setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    setWindowIcon(ProgramIcon());
 }
 
 void VertebraApplication::LoadQtTranslations() {
     // Qt's own dialogs, menus and buttons speak Russian like the rest of the program, whatever
     // the user's locale: from the system's Qt translations, or from those deployed next to the
-    // program (Windows).
+    // program (Windows). The program uses only Qt's base modules, whose texts are all in one file.
     const QStringList folders = {
         QLibraryInfo::path(QLibraryInfo::TranslationsPath),
         QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
     for (const QString& folder : folders) {
-        if (m_qtTranslations.load(QStringLiteral("qt_ru"), folder)) {
+        if (m_qtTranslations.load(QStringLiteral("qtbase_ru"), folder)) {
             installTranslator(&m_qtTranslations);
             return;
         }

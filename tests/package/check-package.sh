@@ -13,10 +13,12 @@ mkdir -p "$root"
 dpkg-deb -x "$deb" "$root"   # a clean root folder of its own
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6printsupport6 libqt6uitools6 libcups2 qt6-qpa-plugins \
+for needed in libqt6widgets6 libqt6printsupport6 libcups2 qt6-qpa-plugins \
               fonts-liberation2 qt6-translations-l10n; do
     echo "$depends" | grep -q "$needed" || { echo "Depends lacks $needed: $depends" >&2; exit 1; }
 done
+# The window is built by the program's own reader: no designer library.
+if echo "$depends" | grep -q uitools; then echo "Depends names UiTools: $depends" >&2; exit 1; fi
 
 for file in usr/bin/vertebra usr/bin/vertebra-grade \
             usr/share/applications/org.vertebra.Vertebra.desktop \

@@ -1,0 +1,5 @@
+#include "shell/ProgramIcon.h"
+
+QIcon ProgramIcon() {
+    return QIcon(QStringLiteral(":/MAINICON"));
+}

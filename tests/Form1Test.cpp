@@ -16,16 +16,18 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <fstream>
+#include <functional>
 #include <memory>
 
 #include "KeyTyping.h"
 #include "ModalAnswers.h"
 #include "ProgramWindows.h"
+#include "SettingsStore.h"
 #include "core/Grade.h"
 #include "core/MeasurementCatalogue.h"
 #include "report/PrForm.h"
 #include "shell/ErrorReport.h"
+#include "shell/FontStandIns.h"
 #include "shell/Form1c.h"
 #include "shell/FormLoader.h"
 #include "shell/VertebraApplication.h"
@@ -224,15 +226,14 @@ TEST(ErrorBox, TitleFromTheExecutableName) {
     EXPECT_EQ(ApplicationTitle(), "Form1_test");
 }
 
-// A window built with a settings file written as an installation would.
-std::vector<QString> ExpertsWith(const std::string& settings, QString* shown) {
-    QTemporaryDir dir;
-    QDir().mkpath(dir.filePath("Zelmor"));
-    std::ofstream(dir.filePath("Zelmor/Quentaril.conf").toStdString()) << settings;
-    const QByteArray saved = qgetenv("XDG_CONFIG_DIRS");
-    qputenv("XDG_CONFIG_DIRS", dir.path().toLocal8Bit());
+// A window built with the settings an installation wrote where the program looks first: the
+// registry's 32-bit view on Windows, the machine-wide settings file elsewhere.
+std::vector<QString> ExpertsWith(const std::function<void(SettingsStore&)>& install,
+                                 QString* shown) {
+    SettingsStore store;
+    store.UseView(SettingsStore::View::Bits32);
+    install(store);
     TForm1 form;
-    qputenv("XDG_CONFIG_DIRS", saved);
     const auto* experts = form.findChild<QComboBox*>("ComboBox1");
     std::vector<QString> items;
     for (int i = 0; i < experts->count(); ++i)
@@ -243,14 +244,19 @@ std::vector<QString> ExpertsWith(const std::string& settings, QString* shown) {
 
 TEST(WindowSettings, InstalledNamesReplaceTheBuiltInList) {
     QString shown;
-    EXPECT_EQ(ExpertsWith("[General]\nName2=Тельчуков Д.Л.\nName3=Новиков А.А.\n", &shown),
+    EXPECT_EQ(ExpertsWith(
+                  [](SettingsStore& s) {
+                      s.SetText("Name2", "Тельчуков Д.Л.");
+                      s.SetText("Name3", "Новиков А.А.");
+                  },
+                  &shown),
               (std::vector<QString>{"Тельчуков Д.Л.", "Новиков А.А."}));
     EXPECT_EQ(shown, "Тельчуков Д.Л.");
 }
 
 TEST(WindowSettings, AKeyWithoutNamesLeavesTheListEmpty) {
     QString shown = "unset";
-    EXPECT_TRUE(ExpertsWith("Title=Бюро\n", &shown).empty());
+    EXPECT_TRUE(ExpertsWith([](SettingsStore& s) { s.SetText("Title", "Бюро"); }, &shown).empty());
     EXPECT_EQ(shown, "");
 }
 
@@ -310,7 +316,27 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"NotXml", "<ui version=\"4.0\">", "<ui version=\"4.0\"",
                    "TFORM1.ui cannot be used"},
         BrokenCase{"AnotherClass", "<widget class=\"TForm1\" name=\"Form1\">",
-                   "<widget class=\"TForm2\" name=\"Form1\">", "TForm2"}),
+                   "<widget class=\"TForm2\" name=\"Form1\">", "TForm2"},
+        BrokenCase{"ClassTheProgramLacks", "<widget class=\"QComboBox\" name=\"ComboBox1\">",
+                   "<widget class=\"QFontComboBox\" name=\"ComboBox1\">",
+                   "ComboBox1 is of class QFontComboBox, which the program does not have"},
+        BrokenCase{"ValueOfAnotherKind", "<property name=\"readOnly\"><bool>true</bool>",
+                   "<property name=\"readOnly\"><number>1</number>",
+                   "readOnly of Edit17 cannot take a <number>"},
+        BrokenCase{"NotABool", "<property name=\"readOnly\"><bool>true</bool>",
+                   "<property name=\"readOnly\"><bool>yes</bool>", "yes is neither true nor false"},
+        BrokenCase{"EnumOfAnotherProperty", "<enum>QFrame::Panel</enum>",
+                   "<enum>Qt::ClickFocus</enum>", "Qt::ClickFocus is not a value of QFrame::Shape"},
+        BrokenCase{"IncompleteGeometry",
+                   "<rect><x>33</x><y>90</y><width>323</width><height>13</height></rect>",
+                   "<rect><x>33</x><y>90</y><width>323</width></rect>", "a <rect> is incomplete"},
+        BrokenCase{"NotAFont", "MS Sans Serif,-1,13,5,700,0,0,0,0,0,0,0,0,0,0,1",
+                   "MS Sans Serif,-1,13,5", "MS Sans Serif,-1,13,5 is not a font"},
+        BrokenCase{"LayoutsAreNotRead", "<widget class=\"QComboBox\" name=\"ComboBox1\">",
+                   "<widget class=\"QComboBox\" name=\"ComboBox1\"><layout class=\"QVBoxLayout\"/>",
+                   "it has <layout>, which the program does not read"},
+        BrokenCase{"TabStopNotCreated", "<tabstop>Edit5</tabstop>", "<tabstop>Edit55</tabstop>",
+                   "it binds \"Edit55\", which it does not create"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(BrokenLayout, MissingDescriptionOfEitherClass) {
@@ -414,8 +440,8 @@ TEST_P(WindowLayout, ControlAsDesigned) {
     EXPECT_EQ(w->font().family(), c.family);
     // Where the system lacks "MS Sans Serif", the captions' size is drawn at the pixel size that
     // gives its widths (see CaptionsOnScreen).
-    const bool captionStandIn = c.family == "MS Sans Serif" && c.pixelSize == 12 &&
-                                !QFontDatabase::hasFamily("MS Sans Serif");
+    const bool captionStandIn =
+        c.family == "MS Sans Serif" && c.pixelSize == 12 && LacksOutline(u"MS Sans Serif");
     EXPECT_EQ(w->font().pixelSize(), captionStandIn ? 11 : c.pixelSize);
     EXPECT_EQ(w->font().bold(), c.bold);
     QString text;
@@ -490,14 +516,14 @@ bool Dark(QRgb pixel) {
     return qGray(pixel) < 96;
 }
 
-// The captions as the expert sees them at a scale of 1: each measurement's name whole, left of
-// the input panel that covers the label's end, and its run of underscores a line in the label's
-// lower rows all the way to the panel.
+// The captions as the expert sees them at a scale of 1: each measurement's name whole, ending at
+// least 11 pixels left of the input panel that covers the label's end, and its leader a line in
+// the label's lower rows all the way from the name to the panel.
 TEST_F(Window, CaptionsOnScreen) {
     const QImage window = m_form->grab().toImage();
     ASSERT_EQ(window.size(), QSize(552, 455));  // one device pixel per layout pixel
     const int panel = Find("Panel1")->geometry().left();
-    int widest = 0;
+    int widestName = 0, shortestLeader = panel;
     for (int n = 1; n <= 16; ++n) {
         const QString caption = Utf8(vertebra::CatalogueEntry(n).windowCaption);
         QLabel* label = nullptr;
@@ -507,12 +533,11 @@ TEST_F(Window, CaptionsOnScreen) {
         ASSERT_NE(label, nullptr) << n;
         const QRect box = label->geometry();
         const QFontMetrics metrics(label->font());
-        const int whole = metrics.horizontalAdvance(caption);
-        widest = std::max(widest, whole - box.width());
-        EXPECT_LE(whole, box.width() + 2) << n << ": " << whole << " against " << box.width();
-        const int nameEnd =
-            box.left() + metrics.horizontalAdvance(caption.left(caption.indexOf('_')));
-        EXPECT_LT(nameEnd, panel) << n;
+        const int name = metrics.horizontalAdvance(caption.left(caption.indexOf('_')));
+        const int nameEnd = box.left() + name;
+        widestName = std::max(widestName, name);
+        shortestLeader = std::min(shortestLeader, panel - nameEnd);
+        EXPECT_GE(panel - nameEnd, 11) << n << ": the leader is " << panel - nameEnd << " pixels";
 
         // The name's letters stand in the upper rows and end where the name ends.
         int lastInk = -1;
@@ -533,8 +558,14 @@ TEST_F(Window, CaptionsOnScreen) {
         }
         EXPECT_EQ(gaps, 0) << n << ": the leader line has " << gaps << " empty columns";
     }
-    RecordProperty("widest caption over its label", widest);
-    std::printf("widest caption against its label: %+d pixels\n", widest);
+    RecordProperty("widest name", widestName);
+    RecordProperty("shortest leader", shortestLeader);
+    std::printf(
+        "captions in %s %dpx: widest name %d pixels of %d before the panel, shortest leader "
+        "%d pixels\n",
+        qPrintable(QFontInfo(Find("Label27")->font()).family()),
+        QFontInfo(Find("Label27")->font()).pixelSize(), widestName, panel - Find("Label27")->x(),
+        shortestLeader);
 }
 
 // Every other text of the window in a font that stands in where the system lacks the designed

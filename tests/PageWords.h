@@ -1,13 +1,16 @@
 #pragma once
 
-// The words on a page of the appendix saved or printed as PDF, with their boxes, as pdftotext
-// (Debian's poppler-utils) finds them, and the rows of the page to look them up by.
+// The words on a page of the appendix saved or printed, as PDF or as PostScript (what Windows
+// printers get), with their boxes, as pdftotext (Debian's poppler-utils) finds them, Ghostscript
+// making PostScript into PDF first; and the rows of the page to look them up by.
 
-#include <QProcess>
+#include <QFile>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <vector>
+
+#include "HostCommand.h"
 
 struct PdfWord {
     QString text;
@@ -16,15 +19,21 @@ struct PdfWord {
 
 // A tool's standard output; it runs to its end.
 inline QString RunTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(-1);
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return QString::fromUtf8(RunOnHost(program, arguments).output);
 }
 
-inline std::vector<PdfWord> WordsOf(const QString& pdf) {
-    const QString html =
-        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+// The page as PDF: the file itself, or its PostScript made into PDF beside it.
+inline QString AsPdf(const QString& page) {
+    QFile file(page);
+    if (!file.open(QIODevice::ReadOnly) || !file.read(2).startsWith("%!")) return page;
+    const QString pdf = page + QStringLiteral(".pdf");
+    RunOnHost(QStringLiteral("ps2pdf"), {page, pdf});
+    return pdf;
+}
+
+inline std::vector<PdfWord> WordsOf(const QString& page) {
+    const QString html = RunTool(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-bbox"), AsPdf(page), QStringLiteral("-")});
     static const QRegularExpression word(QStringLiteral(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     std::vector<PdfWord> words;

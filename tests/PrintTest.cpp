@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <fstream>
 #include <functional>
 
 #include "KeyTyping.h"
@@ -20,6 +19,7 @@
 #include "PageWords.h"
 #include "PrivateSpooler.h"
 #include "ProgramWindows.h"
+#include "SettingsStore.h"
 #include "ShownWindows.h"
 #include "report/PrForm.h"
 #include "report/PreviewWindow.h"
@@ -48,7 +48,7 @@ protected:
         const std::vector<PrintJob> jobs = m_spooler.WaitFor(1);
         EXPECT_EQ(jobs.size(), 1u);
         if (jobs.empty()) return {};
-        const QString info = RunTool("pdfinfo", {jobs.back().data});
+        const QString info = RunTool("pdfinfo", {AsPdf(jobs.back().data)});
         EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
         EXPECT_TRUE(info.contains("612 x 792 pts (letter)")) << info.toStdString();  // portrait
         std::vector<PdfWord> words = WordsOf(jobs.back().data);
@@ -151,18 +151,14 @@ TEST_F(Printing, OnlyTheCheckedConclusionIsMarked) {
 }
 
 TEST_F(Printing, TitleAppliedOnceStaysAfterTheSettingIsRemoved) {
-    QTemporaryDir dir;
-    QDir().mkpath(dir.filePath("Zelmor"));
-    const std::string file = dir.filePath("Zelmor/Quentaril.conf").toStdString();
-    std::ofstream(file) << "Title=Бюро СМЭ Ормелинской области\n";
-    const QByteArray saved = qgetenv("XDG_CONFIG_DIRS");
-    qputenv("XDG_CONFIG_DIRS", dir.path().toLocal8Bit());
+    SettingsStore store;
+    store.UseView(SettingsStore::View::Bits32);
+    store.SetText("Title", "Бюро СМЭ Ормелинской области");
     std::vector<PdfWord> words = PrintOnePage();
     EXPECT_EQ(WordsIn(words, 80, 48, 800, 67),
               QStringList({"Бюро", "СМЭ", "Ормелинской", "области"}));
-    std::remove(file.c_str());
+    store.RemoveKey();
     words = PrintOnePage();
-    qputenv("XDG_CONFIG_DIRS", saved);
     EXPECT_EQ(WordsIn(words, 80, 48, 800, 67),
               QStringList({"Бюро", "СМЭ", "Ормелинской", "области"}));
 }
@@ -249,7 +245,8 @@ TEST_F(Printing, PrinterSetupChoicesApplyToLaterPrints) {
     const std::vector<PrintJob> jobs = m_spooler.WaitFor(1, "Other");
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].Argument("copies"), "2");
-    EXPECT_TRUE(RunTool("pdfinfo", {jobs[0].data}).contains(QRegularExpression("Pages:\\s+1\\n")));
+    EXPECT_TRUE(
+        RunTool("pdfinfo", {AsPdf(jobs[0].data)}).contains(QRegularExpression("Pages:\\s+1\\n")));
     EXPECT_EQ(m_spooler.Jobs().size(), 0u);  // nothing went to the default printer
     EXPECT_TRUE(answers.Boxes().empty());
 }

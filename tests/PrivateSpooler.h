@@ -8,11 +8,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 #include <vector>
+
+#include "HostCommand.h"
 
 struct PrintJob {
     QString data;       // path of the job's data
@@ -61,19 +62,12 @@ public:
     }
     // An administration command against the spooler (lpadmin, cupsreject ...); its exit status.
     static int Run(const QString& program, const QStringList& arguments) {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(program, arguments);
-        if (!process.waitForFinished(-1)) return -1;
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        return RunOnHost(program, arguments).status;
     }
 
     // The jobs the spooler has not finished with.
     static QStringList ActiveJobs() {
-        QProcess process;
-        process.start(QStringLiteral("lpstat"), {QStringLiteral("-o")});
-        process.waitForFinished(-1);
-        return QString::fromUtf8(process.readAllStandardOutput())
+        return QString::fromUtf8(RunOnHost(QStringLiteral("lpstat"), {QStringLiteral("-o")}).output)
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 

@@ -3,6 +3,7 @@
 // The measurement window and the appendix as start-up makes them, for the tests that drive the
 // program: created, published as Form1 and SculpForm, shown and active.
 
+#include <QApplication>
 #include <QTest>
 #include <memory>
 
@@ -20,7 +21,8 @@ public:
         Form1 = nullptr;
     }
 
-    // Returns once the window is the active one; should it never be, the test's time limit ends it.
+    // Returns once the window is the active one, the focus in it; should it never be, the test's
+    // time limit ends it. (The Windows platform tells a window is active before Qt has made it so.)
     void Open() {
         m_form = std::make_unique<TForm1>();
         Form1 = m_form.get();
@@ -28,7 +30,7 @@ public:
         SculpForm = m_report.get();
         m_report->SetErrorReporter(&ShowException);
         m_form->show();
-        while (!m_form->isActiveWindow())
+        while (QApplication::activeWindow() != m_form.get())
             QTest::qWait(10);
     }
 

@@ -8,7 +8,10 @@
 
 class SettingsStore {
 public:
-    SettingsStore();  // points the settings reader at the test's store and empties it
+    SettingsStore();   // points the settings reader at the test's store and empties it
+    ~SettingsStore();  // empties it again, and the next test finds no settings
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
 
     // Values of other types than text, and registry views, exist only in the registry.
     static constexpr bool kRegistry =

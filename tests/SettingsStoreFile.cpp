@@ -50,6 +50,10 @@ SettingsStore::SettingsStore() {
     RemoveKey();
 }
 
+SettingsStore::~SettingsStore() {
+    RemoveKey();
+}
+
 void SettingsStore::UseView(View) {}
 
 void SettingsStore::RemoveKey() {

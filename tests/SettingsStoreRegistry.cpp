@@ -38,6 +38,10 @@ SettingsStore::SettingsStore() {
     RemoveKey();
 }
 
+SettingsStore::~SettingsStore() {
+    RemoveKey();
+}
+
 void SettingsStore::UseView(View v) {
     view = v;
 }

@@ -200,17 +200,19 @@ TEST(SettingsFile, EarlierFolderWinsAndNothingIsCreated) {
 #ifndef _WIN32
 namespace {
 
-// Writes a settings file byte for byte.
-void WriteSettingsFile(const std::string& bytes) {
+// Writes the settings file of the store, which points the reader at the test's folder, byte
+// for byte.
+void WriteSettingsFile(SettingsStore& store, const std::string& bytes) {
     namespace fs = std::filesystem;
-    SettingsStore store;  // points the reader at the test's folder
     store.CreateKey();
     const fs::path file = fs::current_path() / "settings-store" / "Zelmor" / "Quentaril.conf";
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 TEST(HostileSettings, AMegabyteTitleCountsAsAbsent) {
-    WriteSettingsFile("Name1=Первый\nTitle=" + std::string(1 << 20, 'T') + "\nName2=Второй\n");
+    SettingsStore store;
+    WriteSettingsFile(store,
+                      "Name1=Первый\nTitle=" + std::string(1 << 20, 'T') + "\nName2=Второй\n");
     Names experts;
     LoadExpertNames(experts);
     EXPECT_EQ(experts, (Names{"Первый", "Второй"}));
@@ -218,10 +220,10 @@ TEST(HostileSettings, AMegabyteTitleCountsAsAbsent) {
 }
 
 TEST(HostileSettings, ControlCharactersAreKeptAsText) {
-    WriteSettingsFile(
-        std::string("Name1=a\x01\x02\x1b\x7f"
-                    "b\nTitle=\x7f\n",
-                    22));
+    SettingsStore store;
+    WriteSettingsFile(store, std::string("Name1=a\x01\x02\x1b\x7f"
+                                         "b\nTitle=\x7f\n",
+                                         22));
     Names experts;
     LoadExpertNames(experts);
     EXPECT_EQ(experts, (Names{std::string("a\x01\x02\x1b\x7f"
@@ -234,7 +236,8 @@ TEST(HostileSettings, BinaryJunkNeverBreaksTheReader) {
     std::string junk(1 << 16, '\0');
     for (char& c : junk)
         c = static_cast<char>(rng());
-    WriteSettingsFile(junk + "\nTitle=после мусора\n" + junk);
+    SettingsStore store;
+    WriteSettingsFile(store, junk + "\nTitle=после мусора\n" + junk);
     Names experts;
     LoadExpertNames(experts);
     for (const std::string& name : experts)
@@ -243,7 +246,8 @@ TEST(HostileSettings, BinaryJunkNeverBreaksTheReader) {
 }
 
 TEST(HostileSettings, AFileTooLargeToBeSettingsIsNoSettings) {
-    WriteSettingsFile("Name1=Первый\nTitle=Бюро\n" + std::string(17 << 20, '#'));
+    SettingsStore store;
+    WriteSettingsFile(store, "Name1=Первый\nTitle=Бюро\n" + std::string(17 << 20, '#'));
     Names experts = kBuiltIn;
     LoadExpertNames(experts);
     EXPECT_EQ(experts, kBuiltIn);

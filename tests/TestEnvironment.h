@@ -1,8 +1,8 @@
 #pragma once
 
 // What every test program with a Qt GUI sets up before its application object exists: the
-// offscreen platform, a private runtime folder as a desktop session would give (so that Qt need
-// not warn), no installation settings unless a test writes some, and no unexpected Qt warning.
+// offscreen platform natively, a private runtime folder as a desktop session would give (so that Qt
+// need not warn), no installation settings unless a test writes some, and no unexpected Qt warning.
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,11 @@
 #include "QtWarnings.h"
 
 inline void PrepareTestEnvironment() {
+#ifndef Q_OS_WIN
+    // Natively the windows are drawn offscreen; on Windows (under Wine, on its display) by the
+    // Windows platform, as the program's are.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     const QString runtime = QDir::current().absoluteFilePath(QStringLiteral("xdg-runtime"));
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

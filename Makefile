@@ -15,19 +15,22 @@ FUZZ_SECONDS ?= 600
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 # What building and running the program needs.
-RUN_PACKAGES := cmake make g++ qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-svg-dev \
-                libcups2-dev fonts-liberation2 qt6-translations-l10n
-# What the tests, the benchmarks, the cross-build, the sanitizers, the fuzzers and the package
-# checks need besides.
+RUN_PACKAGES := cmake make g++ qt6-base-dev qt6-svg-dev libcups2-dev fonts-liberation2 \
+                qt6-translations-l10n
+# What the tests, the benchmarks, the sanitizers, the fuzzers and the package checks need
+# besides; the Windows build: its Qt kit's build, and Wine with a virtual display, Wine's own
+# fonts and Ghostscript for the pages Wine prints.
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev locales poppler-utils \
-                 cups-daemon cups-client g++-mingw-w64-x86-64-posix wine wine64 clang \
-                 libclang-rt-14-dev clang-format appstream desktop-file-utils dpkg-dev file \
-                 lintian man-db groff-base
+                 cups-daemon cups-client clang libclang-rt-14-dev clang-format appstream \
+                 desktop-file-utils dpkg-dev file lintian man-db groff-base \
+                 g++-mingw-w64-x86-64-posix ninja-build perl xz-utils \
+                 wine wine64 fonts-wine xvfb xauth xdotool ghostscript
 
 CONFIGURE = cmake --preset $(1) -B $(2) -DVERTEBRA_WERROR=$(WERROR) $(3)
 
-.PHONY: all deps deps-run configure build program windows-build sanitize-build fuzz-build run \
-        test windows-test sanitize-test fuzz format-check package bench clean
+.PHONY: all deps deps-run configure build program windows-qt windows-build windows-package \
+        sanitize-build fuzz-build run test windows-test sanitize-test fuzz format-check package \
+        bench clean
 
 all: build
 
@@ -72,10 +75,21 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The Windows code (registry settings and everything without Qt), cross-built; tests run under Wine.
-windows-build: deps
-	$(call CONFIGURE,windows,$(WINBUILD))
+# Qt for Windows, built once from Debian's source into a cache shared by every clone and build
+# folder (cmake/windows-qt-kit.sh; about 25 minutes on 2 cores).
+WINDOWS_QT = $(shell sh cmake/windows-qt-kit.sh path)
+
+windows-qt: deps
+	sh cmake/windows-qt-kit.sh build >/dev/null
+
+# The Windows program and everything else, cross-built with that kit; the tests run under Wine.
+windows-build: windows-qt
+	$(call CONFIGURE,windows,$(WINBUILD),-DCMAKE_PREFIX_PATH=$(WINDOWS_QT))
 	cmake --build $(WINBUILD) -j $(JOBS)
+
+# The Windows folder to deploy and its zip, in $(WINBUILD): vertebra-<version>-windows-x64.
+windows-package: windows-build
+	cmake --build $(WINBUILD) --target windows-package
 
 windows-test: windows-build
 	ctest --test-dir $(WINBUILD) --output-on-failure

@@ -10,4 +10,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # Self-contained programs: Wine need not find the compiler's runtime libraries.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+# The Qt kit for Windows (cmake/windows-qt-kit.sh) is found through CMAKE_PREFIX_PATH; its tools
+# are the host's own Qt of the same release.
+set(QT_HOST_PATH /usr CACHE PATH "Qt of the build machine, whose tools the Windows build uses")
+set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${CMAKE_HOST_SYSTEM_PROCESSOR}-linux-gnu/cmake CACHE PATH
+    "CMake packages of QT_HOST_PATH")

@@ -1,0 +1,152 @@
+#!/bin/sh
+# Builds the Qt kit for Windows that the Windows program is built with: Qt's Core, Gui, Widgets,
+# PrintSupport and Test, with the Windows platform plugin and styles, from Debian's own qt6-base
+# source, cross-built with mingw-w64 and Debian's Qt tools of the same release as host tools.
+#
+#   windows-qt-kit.sh build   builds the kit unless it is there already, then prints its folder
+#   windows-qt-kit.sh path    prints the kit's folder, built or not
+#
+# The kit goes into a cache folder outside the checkout, shared by every clone and build folder
+# on the machine: $VERTEBRA_CACHE, by default ${XDG_CACHE_HOME:-~/.cache}/vertebra. Its name
+# carries the Qt version and a digest of the recipe (the source, the options, the compiler), so
+# that a changed recipe builds a new kit and an unchanged one is reused. A kit counts only once
+# its last step has marked it complete; a failed download or build removes what it installed.
+set -eu
+
+QT_VERSION=6.4.2
+SOURCE_VERSION=6.4.2+dfsg-10
+# The source package as Debian published it; apt checks it against the archive's signed index,
+# and here it is checked once more against what this recipe was written for.
+SOURCE_FILES="
+1b4b5c8610a553d4211fa81e268b1a3b0a6339ae5444fdb7e60d7616da651970 qt6-base_6.4.2+dfsg-10.dsc
+4f14b89a9463a540fd84a6718b8519a2297119b454ef547721015a9e9019ae9e qt6-base_6.4.2+dfsg.orig.tar.xz
+d1a2621b1acb1606db7274ccdb96654564cea04af836c5b86da94e150714d16c qt6-base_6.4.2+dfsg-10.debian.tar.xz"
+
+# Only what the program uses. OpenGL off needs its dynamic variant off too, and tablet input is
+# off: the Windows plugin's tablet support needs headers Debian's source leaves out.
+CONFIGURE_OPTIONS="
+-DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=x86_64
+-DCMAKE_C_COMPILER=x86_64-w64-mingw32-gcc-posix -DCMAKE_CXX_COMPILER=x86_64-w64-mingw32-g++-posix
+-DCMAKE_RC_COMPILER=x86_64-w64-mingw32-windres -DCMAKE_FIND_ROOT_PATH=/usr/x86_64-w64-mingw32
+-DCMAKE_FIND_ROOT_PATH_MODE_PROGRAM=NEVER -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY
+-DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY
+-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
+-DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF
+-DFEATURE_xml=OFF -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_opengl_dynamic=OFF
+-DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF -DFEATURE_zstd=OFF
+-DFEATURE_freetype=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
+-DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF -DFEATURE_textodfwriter=OFF
+-DFEATURE_androiddeployqt=OFF -DFEATURE_mdiarea=OFF -DFEATURE_dial=OFF -DFEATURE_lcdnumber=OFF
+-DFEATURE_wizard=OFF -DFEATURE_keysequenceedit=OFF -DFEATURE_undoview=OFF
+-DFEATURE_columnview=OFF -DFEATURE_splashscreen=OFF
+-DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_pcre2=OFF
+-DFEATURE_system_harfbuzz=OFF -DFEATURE_system_doubleconversion=OFF"
+
+say() { echo "windows-qt-kit: $*" >&2; }
+fail() { say "$*"; exit 1; }
+
+# The whole script is read before it runs: a recipe edited while a kit builds cannot derail it.
+main() {
+    cache=${VERTEBRA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vertebra}
+    compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion 2>/dev/null || echo none)
+    digest=$(printf '%s\n' "$QT_VERSION" "$SOURCE_VERSION" "$SOURCE_FILES" "$CONFIGURE_OPTIONS" \
+        "$compiler" | sha256sum | cut -c1-12)
+    kit=$cache/qt-$QT_VERSION-mingw-w64-$digest
+
+    case "${1:-}" in
+        path) echo "$kit"; return 0 ;;
+        build) ;;
+        *) echo "usage: windows-qt-kit.sh build|path" >&2; exit 2 ;;
+    esac
+    [ -f "$kit/.complete" ] && { echo "$kit"; return 0; }
+
+    host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
+    [ "${host_version%%+*}" = "$QT_VERSION" ] ||
+        fail "the host's Qt tools are ${host_version:-not installed}, but the kit is Qt $QT_VERSION: the two must be one release (install qt6-base-dev $QT_VERSION, or change this recipe)"
+    [ "$compiler" != none ] || fail "mingw-w64's x86_64-w64-mingw32-g++-posix is not installed"
+
+    mkdir -p "$cache"
+    # One build at a time on the machine; whoever waits finds the kit built.
+    exec 9>"$cache/qt-kit.lock"
+    if ! flock -n 9; then
+        say "another build of the kit is running; waiting for it"
+        flock 9
+    fi
+    [ -f "$kit/.complete" ] && { echo "$kit"; return 0; }
+
+    work=$cache/qt-kit-work
+    rm -rf "$work" "$kit"
+    mkdir -p "$work/apt/lists/partial" "$work/apt/cache" "$work/apt/parts" "$work/source"
+    trap 'rm -rf "$kit"; say "failed: no kit was installed (logs in $work)"' EXIT
+
+    download
+    configure
+    build
+    echo "Qt $QT_VERSION for Windows (x86_64, mingw-w64) from Debian's qt6-base $SOURCE_VERSION" \
+        >"$kit/.complete"
+    trap - EXIT
+    rm -rf "$work"
+    say "built in $(( ($(date +%s) - start) / 60 )) minutes: $kit"
+    echo "$kit"
+}
+
+# Debian's own source lists, as source entries, for this recipe alone: the system's lists are
+# not changed.
+download() {
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" && echo
+    done >"$work/apt/parts/debian.sources"
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$f" ] && sed -nE 's/^[[:space:]]*deb[[:space:]]+/deb-src /p' "$f"
+    done >"$work/apt/parts/debian.list"
+    apt_options="-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts=$work/apt/parts
+                 -o Dir::State::Lists=$work/apt/lists -o Dir::Cache=$work/apt/cache
+                 -o APT::Sandbox::User=$(id -un)"
+
+    say "downloading Debian's qt6-base $SOURCE_VERSION source"
+    # shellcheck disable=SC2086
+    apt-get $apt_options -q update >"$work/apt.log" 2>&1 ||
+        { cat "$work/apt.log" >&2; fail "the source lists could not be read"; }
+    # shellcheck disable=SC2086
+    (cd "$work/source" && apt-get $apt_options -q source --download-only "qt6-base=$SOURCE_VERSION") \
+        >>"$work/apt.log" 2>&1 ||
+        { cat "$work/apt.log" >&2; fail "the source of qt6-base $SOURCE_VERSION could not be downloaded"; }
+    echo "$SOURCE_FILES" | sed '/^$/d; s/ /  /' >"$work/source/SHA256SUMS"
+    (cd "$work/source" && sha256sum --quiet -c SHA256SUMS) >&2 ||
+        fail "the downloaded source is not the one this recipe was written for: not installed"
+    dpkg-source --no-check -x "$work/source/qt6-base_$SOURCE_VERSION.dsc" "$work/qtbase" \
+        >"$work/unpack.log" 2>&1 || { cat "$work/unpack.log" >&2; fail "the source could not be unpacked"; }
+}
+
+configure() {
+    say "configuring"
+    # shellcheck disable=SC2086
+    cmake -S "$work/qtbase" -B "$work/build" -G Ninja $CONFIGURE_OPTIONS -DCMAKE_INSTALL_PREFIX="$kit" \
+        >"$work/configure.log" 2>&1 || { tail -n 40 "$work/configure.log" >&2; fail "configuring Qt failed"; }
+}
+
+# The build takes long on few cores: its progress every 5 %, the whole log in a file.
+build() {
+    steps=$(ninja -C "$work/build" -n | grep -c '^\[' || true)
+    say "building $steps steps (about 20 minutes on 2 cores); the log: $work/build.log"
+    start=$(date +%s)
+    { ninja -C "$work/build" 2>&1; echo $? >"$work/build.status"; } | tee "$work/build.log" | awk '
+        /^\[[0-9]+\/[0-9]+\]/ {
+            split(substr($1, 2), n, "/"); p = int(100 * n[1] / n[2])
+            if (p >= next_p) {
+                printf "windows-qt-kit: %3d %% (%d of %d steps)\n", p, n[1], n[2] > "/dev/stderr"
+                next_p = p - p % 5 + 5
+            }
+        }'
+    if [ "$(cat "$work/build.status")" != 0 ]; then
+        grep -A 12 '^FAILED:' "$work/build.log" | head -n 40 >&2
+        fail "building Qt failed"
+    fi
+    say "installing"
+    cmake --install "$work/build" >"$work/install.log" 2>&1 ||
+        { tail -n 40 "$work/install.log" >&2; fail "installing Qt failed"; }
+}
+
+main "$@"
+exit 0

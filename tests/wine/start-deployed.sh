@@ -1,0 +1,21 @@
+#!/bin/sh
+# Starts the program from the deployed Windows folder as a user would, under Wine on the tests'
+# display, with nothing of the build on its paths; waits for its window, presses Esc in it, and
+# expects it to end with status 0.
+#   start-deployed.sh FOLDER       (WINEPREFIX and VERTEBRA_TEST_DISPLAY_FILE from the caller)
+set -eu
+folder=$(cd "$1" && pwd)
+DISPLAY=:$(cat "$VERTEBRA_TEST_DISPLAY_FILE")
+export DISPLAY
+unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
+cd "$folder"
+wine ./vertebra.exe >"$folder.start.log" 2>&1 &
+program=$!
+window=$(xdotool search --sync --onlyvisible --name 'Установление половой принадлежности')
+echo "window shown: $window"
+# The first measurement cell has the focus: Esc there ends the program.
+xdotool windowfocus --sync "$window" key Escape
+status=0
+wait "$program" || status=$?
+echo "exit status: $status"
+[ "$status" -eq 0 ] || { cat "$folder.start.log"; exit 1; }

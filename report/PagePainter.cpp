@@ -47,12 +47,17 @@ void DrawRectangle(QPainter& painter, const QRect& r) {
     painter.fillRect(QRect(r.left() + r.width() - 1, r.top(), 1, r.height()), Qt::black);
 }
 
-QFont DeviceFont(const ReportFont& f, double dpiY) {
+QFont DeviceFont(const ReportFont& f, double dpiY, bool printer) {
     QFont font(f.family);
     font.setStyleHint(QFont::TypeWriter);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pointSize * dpiY / 72.0))));
     font.setBold(f.bold);
     font.setKerning(false);
+    // A printer gets the system's own fonts, and its text goes out as text. Elsewhere the page
+    // keeps a grid of its own, so hinting has nothing to improve; and on Windows unhinted fonts
+    // are DirectWrite's, which keep their metrics and each face its own in a saved PDF (GDI's
+    // may give the regular and the bold face one name there).
+    if (!printer) font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
@@ -66,10 +71,13 @@ void DrawLabel(QPainter& painter, const ReportElement& label, const DeviceMappin
     const QRect box = map.Pixels(label.box);
     painter.fillRect(box.intersected(visible.toAlignedRect().adjusted(-1, -1, 1, 1)), Qt::white);
 
-    const QFont font = DeviceFont(label.font, resolution.y());
+    const bool printer = painter.device()->devType() == QInternal::Printer;
+    const QFont font = DeviceFont(label.font, resolution.y(), printer);
     painter.setFont(font);
     painter.setPen(label.font.color);
-    const QRawFont raw = QRawFont::fromFont(font);
+    // A printer's own text output takes the font as the system has it; a glyph run would reach it
+    // as outlines (Windows), so there each character is drawn on its own.
+    const QRawFont raw = printer ? QRawFont() : QRawFont::fromFont(font);
     const double ascent = QFontMetricsF(font, painter.device()).ascent();
     const QStringList lines = label.Lines();
     QList<quint32> glyphs;

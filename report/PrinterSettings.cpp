@@ -7,8 +7,14 @@ void ConfigurePrinter(QPrinter& printer, const ReportPageSettings& settings) {
     if (!s.printerName.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat) {
         printer.setPrinterName(s.printerName);
     }
-    printer.setPageLayout(settings.PageLayout());
-    printer.setFullPage(true);  // the page is laid out from the sheet's corner
+    // The sheet's size and turn, each on its own: a printer refuses a whole layout whose margins
+    // are narrower than it can print (the page's are none), and keeps its own paper instead.
+    // The page is laid out from the sheet's corner: no margins, whatever the printer can print.
+    const QPageLayout layout = settings.PageLayout();
+    printer.setPageSize(layout.pageSize());
+    printer.setPageOrientation(layout.orientation());
+    printer.setFullPage(true);
+    printer.setPageMargins(layout.margins(), layout.units());
     printer.setCopyCount(s.copies);
     printer.setDuplex(s.duplex ? QPrinter::DuplexAuto : QPrinter::DuplexNone);
     // Qt's "upper" tray is the system's first bin (DMBIN_FIRST on Windows).

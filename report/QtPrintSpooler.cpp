@@ -5,6 +5,7 @@
 #include "report/PrintError.h"
 #include "report/PrintSpooler.h"
 #include "report/PrinterSettings.h"
+#include "report/QtComplaints.h"
 
 #ifndef VERTEBRA_WITH_CUPS
 std::unique_ptr<PrintSpooler> PrintSpooler::System() {
@@ -42,5 +43,28 @@ void QtPrintSpooler::Submit(const QString& printer, const ReportPageSettings& se
     const QPointF offset =
         device.fullPage() ? QPointF() : device.pageRect(QPrinter::DevicePixel).topLeft();
     paint(painter, QPointF(device.resolution(), device.resolution()), offset);
-    if (!painter.end()) throw PrintError(PrintError::Reason::PageNotFinished, printer);
+    // Qt's Windows printing reports a job the system could not complete (EndPage or EndDoc
+    // failing: the spooler gone, the queue refusing it) only as a warning, with the system's
+    // words in brackets at its end.
+    bool ended = false;
+    QStringList complaints;
+    {
+        const QtComplaints collecting;
+        ended = painter.end();
+        complaints = collecting.Found();
+    }
+    QString why;
+    for (const QString& complaint : std::as_const(complaints)) {
+        if (!complaint.startsWith(QLatin1String("QWin32PrintEngine::end:"))) {
+            qWarning("%s", qPrintable(complaint));
+            continue;
+        }
+        ended = false;
+        if (why.isEmpty()) {
+            why = complaint.mid(complaint.lastIndexOf(QLatin1Char('(')) + 1);
+            while (why.endsWith(QLatin1Char(')')) || why.endsWith(QLatin1Char('.')))
+                why.chop(1);
+        }
+    }
+    if (!ended) throw PrintError(PrintError::Reason::PageNotFinished, printer, why.trimmed());
 }

@@ -17,6 +17,7 @@
 #include <QXmlStreamReader>
 #include <stdexcept>
 
+#include "report/QtComplaints.h"
 #include "shell/CaptionLabel.h"
 #include "shell/ConclusionButton.h"
 #include "shell/InputCell.h"
@@ -409,33 +410,6 @@ void SetTabOrder(QWidget* form, const QStringList& stops, const QString& descrip
     }
 }
 
-// Collects what Qt complains about while the form is built, for as long as it lives.
-class Complaints {
-public:
-    explicit Complaints(QStringList& found) {
-        s_found = &found;
-        s_previous = qInstallMessageHandler(&Collect);
-    }
-    ~Complaints() {
-        qInstallMessageHandler(s_previous);
-        s_found = nullptr;
-    }
-    Complaints(const Complaints&) = delete;
-    Complaints& operator=(const Complaints&) = delete;
-
-private:
-    static void Collect(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (s_found && type != QtDebugMsg && type != QtInfoMsg) {
-            s_found->append(message);
-        } else if (s_previous) {
-            s_previous(type, context, message);
-        }
-    }
-
-    static inline QStringList* s_found = nullptr;
-    static inline QtMessageHandler s_previous = nullptr;
-};
-
 }  // namespace
 
 void LoadForm(const QString& description, QWidget* form) {
@@ -445,11 +419,12 @@ void LoadForm(const QString& description, QWidget* form) {
 
     QStringList found;
     {
-        const Complaints complaints(found);
+        const QtComplaints complaints;
         reader.Read();
         SetTabOrder(form, reader.TabStops(), description);
         for (const Binding& b : reader.Bindings())
             Bind(form, b, description);
+        found = complaints.Found();
     }
     if (!found.isEmpty()) Fail(description, found.join(QStringLiteral("; ")));
     form->move(reader.Position());

@@ -3,8 +3,8 @@
 // Runs a program of the machine the tests run on (pdftotext, lpadmin, the spooler's fixture ...)
 // to its end and gives its exit status and standard output; its standard error goes to the
 // test's. Natively through QProcess. Under Wine the program is a Linux one: Wine starts it but
-// does not wait for it, so it runs from a script that leaves its status in a file, and a path
-// of the form "Z:/..." among the arguments is given as the Linux path it stands for.
+// does not wait for it, so it runs from a script that leaves its status in a file, and a
+// Windows path among the arguments ("C:/...", "Z:\...") is given as the Linux path it stands for.
 // A program that never ends is caught by the test's time limit.
 
 #include <QByteArray>

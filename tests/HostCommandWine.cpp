@@ -9,9 +9,19 @@
 
 namespace {
 
-QString LinuxPath(QString path) {
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (path.startsWith(QLatin1String("Z:/"), Qt::CaseInsensitive)) path.remove(0, 2);
+// A path of the form "C:/..." or "C:\..." as the Linux path Wine gives it; any other text as it is.
+QString LinuxPath(const QString& text) {
+    const bool windowsPath = text.size() > 2 && text[0].isLetter() && text[1] == QLatin1Char(':') &&
+                             (text[2] == QLatin1Char('/') || text[2] == QLatin1Char('\\'));
+    using UnixFileName = char* (*)(const wchar_t*);
+    static const auto unixFileName = reinterpret_cast<UnixFileName>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!windowsPath || !unixFileName) return text;
+    const std::wstring wide = QDir::toNativeSeparators(text).toStdWString();
+    char* unix = unixFileName(wide.c_str());
+    if (!unix) return text;
+    const QString path = QString::fromUtf8(unix);
+    HeapFree(GetProcessHeap(), 0, unix);
     return path;
 }
 

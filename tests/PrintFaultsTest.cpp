@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QSysInfo>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
@@ -26,6 +27,16 @@ namespace {
 
 enum class Via { Button, Preview };
 
+// Windows' print path (Wine's here) tells the program only that the system could not complete
+// the job, in the system's words; and Wine takes the printers in when a program starts, so a
+// printer removed or a default unset later is not seen. Those cases have no Windows message.
+constexpr const char* NotCompletedOnWindows =
+    "Приложение не напечатано: не удалось завершить задание для принтера «Capture» (";
+
+bool OnWindows() {
+    return QSysInfo::productType() == QLatin1String("windows");
+}
+
 struct FaultCase {
     const char* name;
     Via via;
@@ -33,8 +44,19 @@ struct FaultCase {
     std::function<bool(const PrivateSpooler&)> breakIt;
     const char* message;
     std::function<bool(const PrivateSpooler&)> mend;
-    const char* arrivesAt;  // the queue the print after mending goes to
+    const char* arrivesAt;          // the queue the print after mending goes to
+    const char* windows = nullptr;  // how the message begins on Windows
 };
+
+// The one error box shown is the case's message, or on Windows begins as the case says.
+void ExpectMessage(const QStringList& shown, const char* message, const char* windows) {
+    ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
+    if (OnWindows()) {
+        EXPECT_TRUE(shown[0].startsWith(QString::fromUtf8(windows))) << shown[0].toStdString();
+    } else {
+        EXPECT_EQ(shown[0], QString::fromUtf8(message));
+    }
+}
 void PrintTo(const FaultCase& c, std::ostream* os) {
     *os << c.name;
 }
@@ -103,12 +125,13 @@ protected:
 
 TEST_P(PrintFaults, OneBoxNoJobAndTheNextPrintArrives) {
     const FaultCase& c = GetParam();
+    if (OnWindows() && !c.windows) GTEST_SKIP() << "not to be seen by a program under Wine";
     if (*c.printer) Choose(c.printer);
     QTest::keyClicks(m_form->Edit(1), "60");
     ASSERT_TRUE(c.breakIt(m_spooler));
 
     Print(c.via);
-    EXPECT_EQ(m_answers.Texts(), QStringList{QString::fromUtf8(c.message)});
+    ExpectMessage(m_answers.Texts(), c.message, c.windows);
     EXPECT_TRUE(PrivateSpooler::ActiveJobs().isEmpty());
     EXPECT_TRUE(m_spooler.Jobs(c.arrivesAt).empty());
 
@@ -134,17 +157,17 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const PrivateSpooler&) { return Admin("cupsreject", {"Capture"}) == 0; },
                   "Приложение не напечатано: принтер «Capture» не принимает задания.",
                   [](const PrivateSpooler&) { return Admin("cupsaccept", {"Capture"}) == 0; },
-                  "Capture"},
+                  "Capture", NotCompletedOnWindows},
         FaultCase{"QueueNotAcceptingJobsFromThePreview", Via::Preview, "",
                   [](const PrivateSpooler&) { return Admin("cupsreject", {"Capture"}) == 0; },
                   "Приложение не напечатано: принтер «Capture» не принимает задания.",
                   [](const PrivateSpooler&) { return Admin("cupsaccept", {"Capture"}) == 0; },
-                  "Capture"},
-        FaultCase{"SpoolerNotRunning", Via::Button, "",
-                  [](const PrivateSpooler& s) { return s.Stop(); },
-                  "Приложение не напечатано: служба печати не отвечает, принтер по умолчанию "
-                  "недоступен.",
-                  [](const PrivateSpooler& s) { return s.Restart(); }, "Capture"},
+                  "Capture", NotCompletedOnWindows},
+        FaultCase{
+            "SpoolerNotRunning", Via::Button, "", [](const PrivateSpooler& s) { return s.Stop(); },
+            "Приложение не напечатано: служба печати не отвечает, принтер по умолчанию "
+            "недоступен.",
+            [](const PrivateSpooler& s) { return s.Restart(); }, "Capture", NotCompletedOnWindows},
         FaultCase{"ChosenPrinterDeleted", Via::Preview, "Other",
                   [](const PrivateSpooler&) {
                       return Admin("lpadmin", {"-x", "Other"}) == 0;
@@ -186,9 +209,10 @@ TEST(PrintFaultsMidway, SpoolerGoneWhileThePageIsMade) {
     });
     QTest::mouseClick(program.Form()->findChild<QWidget*>("SpeedButton1"), Qt::LeftButton);
     EXPECT_EQ(shown.names, QStringList{"PrintProgress"});
-    EXPECT_EQ(answers.Texts(),
-              QStringList{"Приложение не напечатано: служба печати не отвечает, принтер "
-                          "«Capture» недоступен."});
+    ExpectMessage(answers.Texts(),
+                  "Приложение не напечатано: служба печати не отвечает, принтер «Capture» "
+                  "недоступен.",
+                  NotCompletedOnWindows);
     ASSERT_TRUE(spooler.Restart());
     QTest::mouseClick(program.Form()->findChild<QWidget*>("SpeedButton1"), Qt::LeftButton);
     EXPECT_EQ(spooler.WaitFor(1).size(), 1u);

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +27,10 @@
 #include "shell/Form1c.h"
 
 namespace {
+
+bool OnWindows() {
+    return QSysInfo::productType() == QLatin1String("windows");
+}
 
 class Printing : public ::testing::Test {
 protected:
@@ -98,7 +103,8 @@ TEST_F(Printing, EmptyWindowPrintsEmptyValuesAndZeroTallies) {
     ShownWindows shown;
     const std::vector<PdfWord> words = PrintOnePage();
     EXPECT_TRUE(shown.names.contains("PrintProgress"));
-    EXPECT_EQ(m_lastArguments.value(0), "");  // no document name
+    // No document name; Windows' print path names a nameless document itself.
+    EXPECT_EQ(m_lastArguments.value(0), OnWindows() ? "document1" : "");
     EXPECT_EQ(m_lastArguments.value(1), "1");
     EXPECT_TRUE(m_lastArguments.value(2).contains("media=Letter"))
         << m_lastArguments.value(2).toStdString();
@@ -253,6 +259,7 @@ TEST_F(Printing, PrinterSetupChoicesApplyToLaterPrints) {
 
 // The page asks for the printer's first paper source, where the printer names its sources.
 TEST_F(Printing, FirstPaperSource) {
+    if (OnWindows()) GTEST_SKIP() << "Wine's PostScript driver lists no paper source of the queue";
     ModalAnswers answers;
     ASSERT_TRUE(m_spooler.AddQueue("Trays", VERTEBRA_TEST_CUPS "/tray.ppd"));
     WithPreview([this] { Click("SpeedButton2"); },

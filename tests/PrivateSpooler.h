@@ -1,7 +1,8 @@
 #pragma once
 
 // The tests' private CUPS spooler (tests/cups/cups-fixture.sh), named by the environment: its
-// folder in VERTEBRA_TEST_SPOOLER, the fixture script in VERTEBRA_TEST_CUPS_FIXTURE. Its queues
+// folder in VERTEBRA_TEST_SPOOLER, the fixture script in VERTEBRA_TEST_CUPS_FIXTURE, the queues
+// it was started with in VERTEBRA_TEST_SPOOLER_KIND. Its queues
 // keep each job as files in a folder: the data (the PDF the program sent) and the backend's
 // arguments. Nothing here waits against a clock: a print that never arrives is caught by the
 // test's own time limit.
@@ -43,8 +44,11 @@ public:
                                                           : QStringLiteral("/jobs-") + queue);
     }
 
-    // Starts the spooler afresh: "queue" with the one default queue Capture, "empty" with none.
-    bool Restart(const QString& kind = QStringLiteral("queue")) const {
+    // Starts the spooler afresh with the queues the fixture started it with (see
+    // cups-fixture.sh), or with those of `kind`.
+    bool Restart(QString kind = {}) const {
+        if (kind.isEmpty())
+            kind = qEnvironmentVariable("VERTEBRA_TEST_SPOOLER_KIND", QStringLiteral("queue"));
         return Run(QStringLiteral("sh"), {m_fixture, QStringLiteral("start"), m_dir, kind}) == 0;
     }
     bool Stop() const {

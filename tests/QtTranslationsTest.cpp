@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <functional>
 #include <memory>
 
@@ -67,6 +68,7 @@ QStringList EnglishWords(const QStringList& texts) {
 struct RussianCase {
     const char* name;
     std::function<QStringList()> texts;
+    bool qtsOwnOnlyOffWindows = false;  // Windows shows its own dialog, in its own language
 };
 void PrintTo(const RussianCase& c, std::ostream* os) {
     *os << c.name;
@@ -75,6 +77,8 @@ void PrintTo(const RussianCase& c, std::ostream* os) {
 class QtInRussian : public ::testing::TestWithParam<RussianCase> {};
 
 TEST_P(QtInRussian, NoEnglishWordLeft) {
+    if (GetParam().qtsOwnOnlyOffWindows && QSysInfo::productType() == QLatin1String("windows"))
+        GTEST_SKIP() << "the system's own dialog";
     const QStringList texts = GetParam().texts();
     ASSERT_FALSE(texts.join(QString()).trimmed().isEmpty());
     EXPECT_EQ(EnglishWords(texts), QStringList())
@@ -98,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                         QPrinter printer(QPrinter::HighResolution);
                         QPrintDialog dialog(&printer);
                         return VisibleTexts(&dialog);
-                    }},
+                    },
+                    true},
         RussianCase{"PreviewWindow",
                     [] {
                         const TSculpForm report(nullptr);

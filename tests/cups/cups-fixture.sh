@@ -2,6 +2,9 @@
 # A private CUPS daemon for the print tests: its own configuration, spool and socket under DIR,
 # so that the system's printers are never touched.
 #   cups-fixture.sh start DIR queue   one raw queue "Capture", the default, keeping each job in DIR/jobs
+#   cups-fixture.sh start DIR queues  besides, "Other" (raw) and "Trays" (two paper sources), keeping
+#                                     theirs in DIR/jobs-Other and DIR/jobs-Trays: for programs that
+#                                     take the system's printers in once, at their start (Wine)
 #   cups-fixture.sh start DIR empty   no queue at all
 #   cups-fixture.sh stop DIR
 set -eu
@@ -131,10 +134,15 @@ retry() {
     done
 }
 
-if [ "${3:-queue}" = queue ]; then
+case "${3:-queue}" in queue|queues)
     # Raw queues are deprecated but keep the job's data as it came: a PDF from Qt.
     retry lpadmin -p Capture -v "capture:$dir/jobs" -E -m raw
     retry lpadmin -d Capture
     retry lpstat -d
+esac
+if [ "${3:-queue}" = queues ]; then
+    mkdir -p "$dir/jobs-Other" "$dir/jobs-Trays"
+    retry lpadmin -p Other -v "capture:$dir/jobs-Other" -E -m raw
+    retry lpadmin -p Trays -v "capture:$dir/jobs-Trays" -E -P "$here/tray.ppd"
 fi
 echo "cupsd $(cat "$dir/cupsd.pid") at $CUPS_SERVER"

@@ -11,10 +11,15 @@ unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
 cd "$folder"
 wine ./vertebra.exe >"$folder.start.log" 2>&1 &
 program=$!
-window=$(xdotool search --sync --onlyvisible --name 'Установление половой принадлежности')
-echo "window shown: $window"
+# The program's window, by the class Wine gives the windows of vertebra.exe, then its title.
+window=$(xdotool search --sync --onlyvisible --classname vertebra.exe | head -n 1)
+title=$(LC_ALL=C.UTF-8 xdotool getwindowname "$window")
+echo "window shown: $title"
+[ "$title" = "Установление половой принадлежности I поясничного позвонка" ] ||
+    { echo "the window's title is not the program's"; kill "$program"; exit 1; }
 # The first measurement cell has the focus: Esc there ends the program.
-xdotool windowfocus --sync "$window" key Escape
+xdotool windowfocus --sync "$window"
+xdotool key Escape
 status=0
 wait "$program" || status=$?
 echo "exit status: $status"

@@ -33,6 +33,8 @@ start) ;;
     ;;
 esac
 
+# Whatever an earlier run left behind goes first.
+wineserver -k 2>/dev/null || true
 stop_display
 if command -v Xvfb >/dev/null 2>&1; then
     # Xvfb writes the number of the display it took, a free one, once it is ready.
@@ -40,7 +42,7 @@ if command -v Xvfb >/dev/null 2>&1; then
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$build/xvfb.fifo" \
         </dev/null >"$build/xvfb.log" 2>&1 &
     echo $! >"$build/xvfb.pid"
-    read -r number <"$build/xvfb.fifo" || { cat "$build/xvfb.log"; exit 1; }
+    read -r number <"$build/xvfb.fifo" || { echo "Xvfb did not start:"; cat "$build/xvfb.log"; exit 1; }
     rm -f "$build/xvfb.fifo"
     echo "$number" >"$display_file"
     DISPLAY=:$number

@@ -2,12 +2,16 @@
 
 #include <QFont>
 #include <QFontDatabase>
-#include <QWidget>
-#include <vector>
+#include <QStringList>
 
 bool LacksOutline(QStringView family) {
+    // The families as the font database lists them, once: asking it for a family the system
+    // lacks goes through all of the system's aliases, which costs more than the rest of the
+    // window's fonts together.
+    static const QStringList families = QFontDatabase::families();
     const QString name = family.toString();
-    return !QFontDatabase::hasFamily(name) || !QFontDatabase::isSmoothlyScalable(name);
+    return !families.contains(name, Qt::CaseInsensitive) ||
+           !QFontDatabase::isSmoothlyScalable(name);
 }
 
 void InstallFontStandIns() {
@@ -23,29 +27,17 @@ void InstallFontStandIns() {
     }
 }
 
-void FitFontStandIns(QWidget* form) {
-    // The stand-ins that apply on this system, asked of the font database once.
-    std::vector<const FontStandIn*> applying;
+QFont FitFontStandIn(const QFont& designed) {
+    const FontStandIn* fit = nullptr;
     for (const FontStandIn& s : FontStandIns) {
-        if (LacksOutline(s.family)) applying.push_back(&s);
+        if (s.family != designed.family()) continue;
+        if (s.pixelSize == designed.pixelSize() || (!fit && s.pixelSize == 0)) fit = &s;
     }
-    if (applying.empty()) return;
-
-    QList<QWidget*> widgets = form->findChildren<QWidget*>();
-    widgets.prepend(form);
-    for (QWidget* w : widgets) {
-        if (!w->testAttribute(Qt::WA_SetFont)) continue;  // inherits what its parent got
-        QFont font = w->font();
-        const FontStandIn* fit = nullptr;
-        for (const FontStandIn* s : applying) {
-            if (s->family != font.family()) continue;
-            if (s->pixelSize == font.pixelSize() || (!fit && s->pixelSize == 0)) fit = s;
-        }
-        if (!fit) continue;
-        if (fit->standInPixelSize) font.setPixelSize(fit->standInPixelSize);
-        font.setStretch(fit->stretch);
-        font.setWordSpacing(fit->wordSpacing);
-        font.setStyleStrategy(QFont::ForceOutline);
-        w->setFont(font);
-    }
+    if (!fit || !LacksOutline(fit->family)) return designed;
+    QFont font = designed;
+    if (fit->standInPixelSize) font.setPixelSize(fit->standInPixelSize);
+    font.setStretch(fit->stretch);
+    font.setWordSpacing(fit->wordSpacing);
+    font.setStyleStrategy(QFont::ForceOutline);
+    return font;
 }

@@ -11,7 +11,7 @@
 #include <QStringView>
 #include <array>
 
-class QWidget;
+class QFont;
 
 struct FontStandIn {
     QStringView family;  // as the layouts name it
@@ -43,7 +43,7 @@ bool LacksOutline(QStringView family);
 // stand-in's own, where the system lacks that too). Needs the application object.
 void InstallFontStandIns();
 
-// Gives each control of `form` whose own font is of a family the system lacks as an outline font
-// the settings of its size (see FontStandIns) and asks for an outline font, so that the stand-in
-// is drawn; its family stays as designed.
-void FitFontStandIns(QWidget* form);
+// A font as the layout names it, fitted where the system lacks its family as an outline font:
+// the settings of its size (see FontStandIns), and an outline font asked for, so that the
+// stand-in is drawn; its family stays as designed. Any other font comes back as it is.
+QFont FitFontStandIn(const QFont& designed);

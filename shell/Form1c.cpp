@@ -61,8 +61,7 @@ TForm1::TForm1(const QString& description)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint) {
-    LoadForm(description, this);
-    FitFontStandIns(this);
+    LoadForm(description, this, &FitFontStandIn);
     for (int n = 1; n <= MeasurementCount; ++n) {
         m_inputs[n - 1] = Control<InputCell>(Numbered("Edit", n).toLatin1().constData());
         m_grades[n - 1] =
@@ -109,10 +108,13 @@ void TForm1::FormCreate() {
         std::vector<std::string> experts;
         for (int i = 0; i < m_expert->count(); ++i)
             experts.push_back(m_expert->itemText(i).toStdString());
+        const std::vector<std::string> builtIn = experts;
         LoadExpertNames(experts);
-        m_expert->clear();
-        for (const std::string& name : experts)
-            m_expert->addItem(Utf8(name));
+        if (experts != builtIn) {
+            m_expert->clear();
+            for (const std::string& name : experts)
+                m_expert->addItem(Utf8(name));
+        }
         m_expert->setCurrentIndex(m_expert->count() > 0 ? 0 : -1);
         if (m_expert->count() == 0) m_expert->setEditText(QString());
         EditChanged();

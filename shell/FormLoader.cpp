@@ -58,8 +58,9 @@ struct Binding {
 
 class Reader {
 public:
-    Reader(const QString& description, const QByteArray& content, QWidget* form)
-        : m_description(description), m_xml(content), m_form(form) {}
+    Reader(const QString& description, const QByteArray& content, QWidget* form,
+           const FontFitting& fitFont)
+        : m_description(description), m_xml(content), m_form(form), m_fitFont(fitFont) {}
 
     void Read() {
         if (!m_xml.readNextStartElement() || m_xml.name() != u"ui") Malformed();
@@ -219,7 +220,7 @@ private:
             if (type.id() == QMetaType::QFont) {
                 QFont font;
                 if (!font.fromString(text)) FailHere(QStringLiteral("%1 is not a font").arg(text));
-                return font;
+                return m_fitFont ? m_fitFont(font) : font;
             }
             expect(type.id() == QMetaType::QString);
             return text;
@@ -364,6 +365,7 @@ private:
     QString m_description;
     QXmlStreamReader m_xml;
     QWidget* m_form;
+    const FontFitting& m_fitFont;
     bool m_rootRead = false;
     QString m_element;  // the value element being read, for messages
     QList<Binding> m_bindings;
@@ -412,10 +414,10 @@ void SetTabOrder(QWidget* form, const QStringList& stops, const QString& descrip
 
 }  // namespace
 
-void LoadForm(const QString& description, QWidget* form) {
+void LoadForm(const QString& description, QWidget* form, const FontFitting& fitFont) {
     QFile file(description);
     if (!file.open(QIODevice::ReadOnly)) Fail(description, file.errorString());
-    Reader reader(description, file.readAll(), form);
+    Reader reader(description, file.readAll(), form, fitFont);
 
     QStringList found;
     {

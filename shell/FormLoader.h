@@ -22,8 +22,13 @@
 // use, or a handler that does not bind is an error (std::runtime_error with the reason, naming the
 // description). What was built before the error stays as the window's children.
 
+#include <QFont>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
-void LoadForm(const QString& description, QWidget* form);
+// `fitFont`, when given, has the last word on each font the description sets: the font the
+// control gets is what it returns for the font as described.
+using FontFitting = std::function<QFont(const QFont&)>;
+void LoadForm(const QString& description, QWidget* form, const FontFitting& fitFont = {});

@@ -1,6 +1,7 @@
-# The Windows program as a folder to deploy, and its zip: the two programs with what they need
-# to start on a clean 64-bit Windows 10 or 11 and nothing more. `windows-package` builds both:
-#   vertebra-<version>-windows-x64/       vertebra-<version>-windows-x64.zip
+# The Windows program as a folder to deploy, its zip and its installer: the two programs with
+# what they need to start on a clean 64-bit Windows 10 or 11 and nothing more.
+# `windows-package` builds all three:
+#   vertebra-<version>-windows-x64/   vertebra-<version>-windows-x64.zip   ...-windows-x64.msi
 # Qt's libraries, platform plugin and style come from the Qt kit, the compiler's runtime from
 # mingw-w64, Qt's Russian translations (the same files on every system) from the host's Qt.
 
@@ -17,6 +18,9 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
 get_filename_component(_runtime_dir ${_runtime_dll} DIRECTORY)
 find_file(VERTEBRA_WINPTHREAD_DLL libwinpthread-1.dll PATHS /usr/x86_64-w64-mingw32/lib
     NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_program(VERTEBRA_WIXL wixl REQUIRED)
+find_program(VERTEBRA_MSIBUILD msibuild REQUIRED)
+find_program(VERTEBRA_MSIINFO msiinfo REQUIRED)
 find_file(VERTEBRA_QT_TRANSLATION qtbase_ru.qm PATHS /usr/share/qt6/translations
     NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
@@ -32,6 +36,12 @@ set(VERTEBRA_WINDOWS_FILES
     "${_runtime_dir}/libgcc_s_seh-1.dll|libgcc_s_seh-1.dll"
     "${VERTEBRA_WINPTHREAD_DLL}|libwinpthread-1.dll"
     "${VERTEBRA_QT_TRANSLATION}|translations/qtbase_ru.qm")
+
+# How the installer is built from the folder, but for its file, version and work folder.
+set(VERTEBRA_INSTALLER_BUILD -DFOLDER=${CMAKE_BINARY_DIR}/${VERTEBRA_WINDOWS_FOLDER}
+    -DWXS=${PROJECT_SOURCE_DIR}/packaging/windows/Vertebra.wxs
+    -DICON=${PROJECT_SOURCE_DIR}/resources/MAINICON.ico -DWIXL=${VERTEBRA_WIXL}
+    -DMSIBUILD=${VERTEBRA_MSIBUILD} -DMSIINFO=${VERTEBRA_MSIINFO})
 
 string(JOIN "\n" _files ${VERTEBRA_WINDOWS_FILES})
 file(WRITE ${CMAKE_BINARY_DIR}/windows-files.txt "${_files}\n")
@@ -51,7 +61,11 @@ add_custom_target(windows-package
         -DSTRIP=${CMAKE_STRIP} -P ${PROJECT_SOURCE_DIR}/cmake/WindowsFolder.cmake
     COMMAND ${CMAKE_COMMAND} -E tar cf ${VERTEBRA_WINDOWS_FOLDER}.zip --format=zip
         ${VERTEBRA_WINDOWS_FOLDER}
+    COMMAND ${CMAKE_COMMAND} ${VERTEBRA_INSTALLER_BUILD}
+        -DMSI=${CMAKE_BINARY_DIR}/${VERTEBRA_WINDOWS_FOLDER}.msi -DVERSION=${PROJECT_VERSION}
+        -DWORK=${CMAKE_BINARY_DIR}/windows-installer
+        -P ${PROJECT_SOURCE_DIR}/cmake/WindowsInstaller.cmake
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DEPENDS vertebra vertebra-grade
-    COMMENT "The Windows folder ${VERTEBRA_WINDOWS_FOLDER} and its zip"
+    COMMENT "The Windows folder ${VERTEBRA_WINDOWS_FOLDER}, its zip and its installer"
     VERBATIM)

@@ -33,6 +33,13 @@ start) ;;
     ;;
 esac
 
+# Wine's Russian code page comes with LC_ALL; the locale itself, of our own (LOCPATH), lets Wine
+# name files in Cyrillic (the installer's shortcut) on the Linux side.
+if [ -n "${LOCPATH:-}" ] && [ ! -d "$LOCPATH/ru_RU.UTF-8" ]; then
+    mkdir -p "$LOCPATH"
+    localedef -i ru_RU -f UTF-8 "$LOCPATH/ru_RU.UTF-8"
+fi
+
 # Whatever an earlier run left behind goes first.
 wineserver -k 2>/dev/null || true
 stop_display

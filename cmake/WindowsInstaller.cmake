@@ -1,0 +1,95 @@
+cmake_policy(VERSION 3.25)
+# Builds the Windows installer from the deployed folder: every file of FOLDER in a component of
+# its own (its identity derived from its place, so that upgrades match them), the template WXS
+# with files.wxi and file-refs.wxi, then what the builder (wixl) cannot say, set in the built tables (msibuild):
+# each setting is written only when its property is given and stays when the program is removed,
+# and the setting properties pass to the elevated installation.
+#   -DFOLDER= -DMSI= -DVERSION= -DWXS= -DICON= -DWIXL= -DMSIBUILD= -DMSIINFO= -DWORK=
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(GLOB_RECURSE files RELATIVE ${FOLDER} ${FOLDER}/*)
+list(SORT files)
+
+set(components "")
+set(references "")
+set(folders "")
+foreach(place ${files})
+    string(MAKE_C_IDENTIFIER "${place}" id)
+    string(UUID guid NAMESPACE 3917fe6d-cb7f-4cc1-82b8-bf85b2627893 NAME "${place}" TYPE SHA1)
+    get_filename_component(folder "${place}" DIRECTORY)
+    set(component "<Component Id=\"c_${id}\" Guid=\"${guid}\" Win64=\"yes\"><File Id=\"f_${id}\" Source=\"${place}\" KeyPath=\"yes\"/></Component>")
+    if(folder)
+        string(MAKE_C_IDENTIFIER "${folder}" folder_id)
+        list(APPEND folders ${folder})
+        string(APPEND in_${folder_id} "      ${component}\n")
+    else()
+        string(APPEND components "    ${component}\n")
+    endif()
+    string(APPEND references "    <ComponentRef Id=\"c_${id}\"/>\n")
+endforeach()
+list(REMOVE_DUPLICATES folders)
+foreach(folder ${folders})
+    string(MAKE_C_IDENTIFIER "${folder}" folder_id)
+    string(APPEND components "    <Directory Id=\"d_${folder_id}\" Name=\"${folder}\">\n${in_${folder_id}}    </Directory>\n")
+endforeach()
+file(WRITE ${WORK}/files.wxi "<?xml version=\"1.0\" encoding=\"utf-8\"?>
+<Include>
+  <DirectoryRef Id=\"INSTALLFOLDER\">
+${components}  </DirectoryRef>
+</Include>
+")
+file(WRITE ${WORK}/file-refs.wxi "<?xml version=\"1.0\" encoding=\"utf-8\"?>
+<Include>
+${references}</Include>
+")
+
+# wixl takes the files' sources relative to where it runs: the folder.
+file(RELATIVE_PATH icon ${FOLDER} ${ICON})
+execute_process(COMMAND ${WIXL} -a x64 -D Version=${VERSION} -D Icon=${icon} -I ${WORK}
+        -o ${WORK}/unfinished.msi ${WXS}
+    WORKING_DIRECTORY ${FOLDER}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "wixl could not build the installer:\n${out}")
+endif()
+
+function(finish query)
+    execute_process(COMMAND ${MSIBUILD} ${WORK}/unfinished.msi -q "${query}"
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "msibuild could not finish the installer (${query}):\n${out}")
+    endif()
+endfunction()
+# A registry value as key path (4), permanent (16), in the 32-bit view: written only when its
+# property is given, so that an installation without it keeps what the machine has.
+# The Russian texts, in the database's code page, Windows-1251.
+file(WRITE ${WORK}/_ForceCodepage.idt "\r\n\r\n1251\t_ForceCodepage\r\n")
+execute_process(COMMAND ${MSIBUILD} ${WORK}/unfinished.msi -i ${WORK}/_ForceCodepage.idt
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "msibuild could not set the installer's code page:\n${out}")
+endif()
+finish("UPDATE `Shortcut` SET `Name` = 'Установление пола по I поясничному позвонку' WHERE `Shortcut` = 'ProgramShortcut'")
+finish("UPDATE `LaunchCondition` SET `Description` = 'Установлена более новая версия Vertebra.' WHERE `Condition` = 'NOT WIX_DOWNGRADE_DETECTED'")
+foreach(pair Name1:NAME1 Name2:NAME2 Name3:NAME3 Name4:NAME4 Title:TITLE)
+    string(REPLACE ":" ";" pair "${pair}")
+    list(GET pair 0 value)
+    list(GET pair 1 property)
+    finish("UPDATE `Component` SET `Condition` = '${property}', `Attributes` = 20 WHERE `Component` = 'Setting${value}'")
+endforeach()
+# The settings given on the command line reach the installation that runs elevated: they join
+# the properties the upgrade already passes there.
+execute_process(COMMAND ${MSIINFO} export ${WORK}/unfinished.msi Property
+    OUTPUT_VARIABLE table RESULT_VARIABLE status)
+string(REGEX REPLACE "(\nSecureCustomProperties\t[^\r\n]*)" "\\1;NAME1;NAME2;NAME3;NAME4;TITLE"
+    table "${table}")
+if(NOT status EQUAL 0 OR NOT table MATCHES "SecureCustomProperties\t[^\r\n]*TITLE")
+    message(FATAL_ERROR "the installer's properties could not be read or changed")
+endif()
+file(WRITE ${WORK}/Property.idt "${table}")
+execute_process(COMMAND ${MSIBUILD} ${WORK}/unfinished.msi -i ${WORK}/Property.idt
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "msibuild could not set the installer's properties:\n${out}")
+endif()
+file(RENAME ${WORK}/unfinished.msi ${MSI})

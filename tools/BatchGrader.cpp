@@ -140,14 +140,17 @@ bool NoteField(std::ostream& errors, long line, int measurement, std::string_vie
     const MeasurementReading reading = ReadMeasurementText(graded);
     const GradedPart part = PartGraded(graded, reading);
     if (part == GradedPart::WholeText) return false;
-    errors << "line " << line << ", measurement " << measurement << ": \"" << written
-           << "\" graded as " << FormatValue(reading.value);
+    // One write a line: standard error is unbuffered, and a file may name millions of fields.
+    std::string note = "line " + std::to_string(line) + ", measurement " +
+                       std::to_string(measurement) + ": \"" + std::string(written) +
+                       "\" graded as " + FormatValue(reading.value);
     if (part == GradedPart::NoNumber) {
-        errors << " (no number in the text)";
+        note += " (no number in the text)";
     } else if (part == GradedPart::UpToComma && !decimalComma) {
-        errors << " (a comma ends the number; --decimal-comma reads it as the decimal separator)";
+        note += " (a comma ends the number; --decimal-comma reads it as the decimal separator)";
     }
-    errors << '\n';
+    note += '\n';
+    errors << note;
     return true;
 }
 

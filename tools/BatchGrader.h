@@ -56,6 +56,9 @@ struct BatchSummary {
 // blanks, numbers with the full stop; with `csv`, a UTF-8 byte-order mark first, semicolons,
 // lines ending in CR LF, cells quoted when they hold a semicolon, a quote or a line end, and the
 // values v1 to v16 written with a decimal comma. The numbers graded never depend on `csv`.
+//
+// It never stops at a bad line, never reads the C locale or the streams' locales, and throws
+// only what the streams or the allocator throw.
 BatchSummary GradeBatch(std::string_view text, std::ostream& out, std::ostream& errors,
                         const BatchOptions& options);
 

@@ -199,4 +199,14 @@ MeasurementReading ReadMeasurementText(std::string_view text) noexcept {
             static_cast<std::size_t>(reading.numberEnd - text.data())};
 }
 
+GradedPart PartGraded(std::string_view text, const MeasurementReading& reading) noexcept {
+    if (text.empty()) return GradedPart::WholeText;
+    if (reading.numberEnd == reading.numberBegin) return GradedPart::NoNumber;
+    std::size_t rest = reading.numberEnd;
+    if (rest < text.size() && text[rest] == ',') return GradedPart::UpToComma;
+    while (rest < text.size() && IsSpace(text[rest]))
+        ++rest;
+    return rest == text.size() ? GradedPart::WholeText : GradedPart::UpToOther;
+}
+
 }  // namespace vertebra

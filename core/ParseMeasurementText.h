@@ -47,4 +47,17 @@ struct MeasurementReading {
 };
 MeasurementReading ReadMeasurementText(std::string_view text) noexcept;
 
+// Whether a text is graded by the whole of it or by a part, given `reading`, which is
+// ReadMeasurementText(text). Blanks (characters 9 to 13 and 32) around the number play no part.
+//
+//   "55.6", " 55.6 ", "5.56e1", "1e400", ""  -> WholeText (the empty text is no value at all)
+//   "62,9"                                  -> UpToComma, graded as 62
+//   "70мм", "82.9.1", "7 0", "+INF мм"       -> UpToOther, graded as 70, 82.9, 7, +infinity
+//   "мм70", "   ", "+"                      -> NoNumber, graded as 0
+//
+// The window and the batch tool both tell the expert about every text that is not WholeText.
+// It never throws, never allocates and reads nothing but the text.
+enum class GradedPart { WholeText, UpToComma, UpToOther, NoNumber };
+GradedPart PartGraded(std::string_view text, const MeasurementReading& reading) noexcept;
+
 }  // namespace vertebra

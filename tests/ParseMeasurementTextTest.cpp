@@ -335,3 +335,42 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Whether the expert is told that only a part of the text was graded.
+struct PartCase {
+    const char* name;
+    const char* text;
+    vertebra::GradedPart part;
+};
+void PrintTo(const PartCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Part : public ::testing::TestWithParam<PartCase> {};
+
+TEST_P(Part, OfTheTextGraded) {
+    const PartCase& c = GetParam();
+    EXPECT_EQ(vertebra::PartGraded(c.text, vertebra::ReadMeasurementText(c.text)), c.part);
+}
+
+using enum vertebra::GradedPart;
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Part,
+    ::testing::Values(
+        PartCase{"Plain", "55.6", WholeText}, PartCase{"BlanksAround", " \t55.6 \r\n", WholeText},
+        PartCase{"Exponent", "5.56e1", WholeText},
+        // Beyond the double range, but every character is the number's.
+        PartCase{"Huge", "1e400", WholeText},
+        // No text is no value, not a text without a number.
+        PartCase{"Empty", "", WholeText}, PartCase{"Comma", "62,9", UpToComma},
+        PartCase{"CommaAfterBlank", "62 ,9", UpToOther},
+        PartCase{"TrailingComma", "62,", UpToComma}, PartCase{"Unit", "70мм", UpToOther},
+        PartCase{"SecondPoint", "82.9.1", UpToOther}, PartCase{"BlankInside", "7 0", UpToOther},
+        PartCase{"InfinityAndMore", "+INF мм", UpToOther},
+        PartCase{"LettersFirst", "мм70", NoNumber}, PartCase{"BlanksOnly", "   ", NoNumber},
+        PartCase{"LoneSign", "+", NoNumber}, PartCase{"LeadingComma", ",5", NoNumber}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,14 +1,15 @@
 #include "tools/BatchGrader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <istream>
 #include <ostream>
 #include <stdexcept>
 
 #include "core/AssessMeasurements.h"
 #include "core/Grade.h"
+#include "core/ParseMeasurementText.h"
 
 namespace vertebra {
 
@@ -21,14 +22,6 @@ std::string FormatValue(double v) {
     return std::string(buffer, result.ptr);
 }
 
-// Keeps every output row on one line with the right number of columns.
-std::string OneCell(std::string_view text) {
-    std::string cell(text);
-    std::replace_if(
-        cell.begin(), cell.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
-    return cell;
-}
-
 // A display string is the code behind six spaces.
 std::string_view CodeOf(std::string_view displayString) {
     const std::size_t start = displayString.find_first_not_of(' ');
@@ -39,17 +32,67 @@ bool IsBlank(std::string_view line) {
     return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-void WriteHeader(std::ostream& out, bool withValues) {
-    out << "id";
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Writes rows of cells in the chosen format.
+class Table {
+public:
+    Table(std::ostream& out, bool csv) : m_out(out), m_csv(csv) {
+        if (m_csv) m_out << "\xEF\xBB\xBF";
+    }
+
+    void Cell(std::string_view text) {
+        if (m_cells++ > 0) m_out << (m_csv ? ';' : '\t');
+        std::string cell;
+        if (!m_csv) {
+            // Keeps every row on one line with the right number of columns.
+            cell = text;
+            std::replace_if(
+                cell.begin(), cell.end(),
+                [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+        } else if (text.find_first_of(";\"\r\n") == std::string_view::npos) {
+            cell = text;
+        } else {
+            cell = '"';
+            for (const char c : text) {
+                cell += c;
+                if (c == '"') cell += c;
+            }
+            cell += '"';
+        }
+        m_out << cell;
+    }
+    // A spreadsheet with Russian settings reads "55.6" as a date or a text, "55,6" as the number.
+    void Number(double value) {
+        std::string text = FormatValue(value);
+        if (m_csv) std::replace(text.begin(), text.end(), '.', ',');
+        Cell(text);
+    }
+    void EndRow() {
+        m_out << (m_csv ? "\r\n" : "\n");
+        m_cells = 0;
+    }
+
+private:
+    std::ostream& m_out;
+    bool m_csv;
+    int m_cells = 0;
+};
+
+void WriteHeader(Table& table, bool withValues) {
+    table.Cell("id");
     for (int n = 1; n <= MeasurementCount; ++n)
-        out << '\t' << n;
+        table.Cell(std::to_string(n));
     for (Grade g : TallyOrder)
-        out << '\t' << GradeCode(g);
+        table.Cell(GradeCode(g));
     if (withValues) {
         for (int n = 1; n <= MeasurementCount; ++n)
-            out << "\tv" << n;
+            table.Cell("v" + std::to_string(n));
     }
-    out << "\terror\n";
+    table.Cell("error");
+    table.EndRow();
 }
 
 struct Row {
@@ -60,23 +103,55 @@ struct Row {
     std::string error;
 };
 
-void WriteRow(std::ostream& out, const Row& row, bool withValues) {
-    out << OneCell(row.id);
-    for (int i = 0; i < MeasurementCount; ++i) {
-        out << '\t';
-        if (row.graded) out << CodeOf(GradeCodes[i]);
-    }
-    for (Grade g : TallyOrder) {
-        out << '\t';
-        if (row.graded) out << row.counts[g];
-    }
+void WriteRow(Table& table, const Row& row, bool withValues) {
+    table.Cell(row.id);
+    for (int i = 0; i < MeasurementCount; ++i)
+        table.Cell(row.graded ? CodeOf(GradeCodes[i]) : std::string_view{});
+    for (Grade g : TallyOrder)
+        table.Cell(row.graded ? std::to_string(row.counts[g]) : std::string{});
     if (withValues) {
         for (int i = 0; i < MeasurementCount; ++i) {
-            out << '\t';
-            if (row.converted) out << FormatValue(Measurements[i]);
+            if (row.converted) {
+                table.Number(Measurements[i]);
+            } else {
+                table.Cell({});
+            }
         }
     }
-    out << '\t' << OneCell(row.error) << '\n';
+    table.Cell(row.error);
+    table.EndRow();
+}
+
+// The column names: measurement fields of which none reads as a number, not all blank.
+bool AreColumnNames(const std::vector<std::string>& fields) {
+    const std::size_t first = fields.size() - MeasurementCount;
+    bool anyText = false;
+    for (std::size_t i = first; i < fields.size(); ++i) {
+        const MeasurementReading reading = ReadMeasurementText(fields[i]);
+        if (reading.numberEnd != reading.numberBegin) return false;
+        anyText = anyText || !IsBlank(fields[i]);
+    }
+    return anyText;
+}
+
+// Names a field graded by a part of its text; returns whether it was.
+bool NoteField(std::ostream& errors, long line, int measurement, std::string_view written,
+               std::string_view graded, bool decimalComma) {
+    const MeasurementReading reading = ReadMeasurementText(graded);
+    const GradedPart part = PartGraded(graded, reading);
+    if (part == GradedPart::WholeText) return false;
+    // One write a line: standard error is unbuffered, and a file may name millions of fields.
+    std::string note = "line " + std::to_string(line) + ", measurement " +
+                       std::to_string(measurement) + ": \"" + std::string(written) +
+                       "\" graded as " + FormatValue(reading.value);
+    if (part == GradedPart::NoNumber) {
+        note += " (no number in the text)";
+    } else if (part == GradedPart::UpToComma && !decimalComma) {
+        note += " (a comma ends the number; --decimal-comma reads it as the decimal separator)";
+    }
+    note += '\n';
+    errors << note;
+    return true;
 }
 
 }  // namespace
@@ -125,13 +200,32 @@ SplitLine SplitFields(std::string_view line) {
     return result;
 }
 
-bool GradeBatch(std::istream& in, std::ostream& out, std::ostream& errors, bool withValues) {
-    WriteHeader(out, withValues);
-    bool allGraded = true;
-    std::string line;
-    for (long number = 1; std::getline(in, line); ++number) {
-        if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+std::string WithDecimalPoint(std::string_view text) {
+    std::string result(text);
+    const MeasurementReading reading = ReadMeasurementText(text);
+    const std::size_t comma = reading.numberEnd;
+    if (reading.numberEnd == reading.numberBegin || comma + 1 >= text.size() ||
+        text[comma] != ',' || !IsDigit(text[comma + 1])) {
+        return result;
+    }
+    std::string_view number = text.substr(reading.numberBegin, comma - reading.numberBegin);
+    if (number.front() == '+' || number.front() == '-') number.remove_prefix(1);
+    if (std::all_of(number.begin(), number.end(), IsDigit)) result[comma] = '.';
+    return result;
+}
+
+BatchSummary GradeBatch(std::string_view text, std::ostream& out, std::ostream& errors,
+                        const BatchOptions& options) {
+    Table table(out, options.csv);
+    WriteHeader(table, options.withValues);
+    BatchSummary summary;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    bool firstLine = true;
+    for (long number = 1; !text.empty(); ++number) {
+        const std::size_t lineEnd = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, lineEnd);
+        text.remove_prefix(std::min(lineEnd + 1, text.size()));
+        if (line.ends_with('\r')) line.remove_suffix(1);
         if (IsBlank(line)) continue;
 
         Row row;
@@ -141,12 +235,26 @@ bool GradeBatch(std::istream& in, std::ostream& out, std::ostream& errors, bool 
         if (split.error.empty() && n != MeasurementCount && n != MeasurementCount + 1) {
             split.error = "expected 16 or 17 fields, found " + std::to_string(n);
         }
+        if (firstLine) {
+            firstLine = false;
+            if (split.error.empty() && AreColumnNames(split.fields)) {
+                summary.columnNames = number;
+                errors << "line " << number << ": column names, not graded\n";
+                continue;
+            }
+        }
         if (split.error.empty()) {
             const std::size_t first = n - MeasurementCount;
             if (first == 1) row.id = split.fields[0];
+            std::array<std::string, MeasurementCount> graded;
             MeasurementTexts texts;
-            for (int i = 0; i < MeasurementCount; ++i)
-                texts[i] = split.fields[first + i];
+            for (int i = 0; i < MeasurementCount; ++i) {
+                const std::string& written = split.fields[first + i];
+                graded[i] = options.decimalComma ? WithDecimalPoint(written) : written;
+                texts[i] = graded[i];
+                if (NoteField(errors, number, i + 1, written, graded[i], options.decimalComma))
+                    ++summary.partlyGraded;
+            }
             try {
                 row.counts = AssessMeasurements(texts);
                 row.graded = true;
@@ -157,13 +265,13 @@ bool GradeBatch(std::istream& in, std::ostream& out, std::ostream& errors, bool 
         } else {
             row.error = split.error;
         }
-        WriteRow(out, row, withValues);
+        WriteRow(table, row, options.withValues);
         if (!row.error.empty()) {
-            allGraded = false;
+            summary.allGraded = false;
             errors << "line " << number << ": " << row.error << '\n';
         }
     }
-    return allGraded;
+    return summary;
 }
 
 }  // namespace vertebra

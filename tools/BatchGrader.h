@@ -17,10 +17,49 @@ struct SplitLine {
 };
 SplitLine SplitFields(std::string_view line);
 
-// Grades every case of `in` (UTF-8, a case a line, LF or CRLF, a BOM and blank lines skipped;
-// 16 fields, or 17 with a case id first) into a tab-separated table on `out`. A case that cannot
-// be graded is still written, with its message in the last column, and reported on `errors` as
-// "line N: message". Returns false when some case could not be graded.
-bool GradeBatch(std::istream& in, std::ostream& out, std::ostream& errors, bool withValues);
+// A measurement text as a spreadsheet with Russian settings writes it, made into one the window's
+// conversion reads whole: a comma that comes straight after the digits of a number without a
+// point or an exponent, and before a digit, becomes a full stop. Only that first comma; any other
+// text comes back as it is.
+//
+//   "88,4" -> "88.4"    "-0,5" -> "-0.5"    "1,5e3" -> "1.5e3"    " 62,9 мм" -> " 62.9 мм"
+//   "1,234,5" -> "1.234,5"    "62," -> "62,"    ",5" -> ",5"    "62 ,9" -> "62 ,9"
+//   "1.5,3" -> "1.5,3"        "1e3,5" -> "1e3,5"               "55.6" -> "55.6"
+std::string WithDecimalPoint(std::string_view text);
+
+struct BatchOptions {
+    bool withValues = false;    // the columns v1 to v16
+    bool decimalComma = false;  // texts are read through WithDecimalPoint
+    bool csv = false;           // the table for spreadsheets instead of tab-separated
+};
+
+struct BatchSummary {
+    bool allGraded = true;  // false when some case could not be graded
+    long partlyGraded = 0;  // measurement fields graded by a part of their text
+    long columnNames = 0;   // the line taken as the column names, or 0
+};
+
+// Grades every case of `text` (UTF-8, a case a line, LF or CRLF, a byte-order mark and blank
+// lines skipped; 16 fields, or 17 with a case id first) into a table on `out`.
+//
+// - The first line that is not blank is the column names, not a case, when it splits into 16 or
+//   17 fields, none of its measurement fields reads as a number and some are not blank
+//   ("id;v1;…;v16", "№;Длина тела;…"). It is said once on `errors`: "line N: column names, not
+//   graded".
+// - A case that cannot be graded is still written, with its message in the last column, and
+//   reported on `errors` as "line N: message".
+// - Every measurement field graded by a part of its text (see PartGraded) is named on `errors`,
+//   before its line's message: "line N, measurement M: "TEXT" graded as NUMBER" and why. The
+//   count is returned, not written.
+//
+// The table is tab-separated, a line ending in LF, tabs and line ends inside a cell written as
+// blanks, numbers with the full stop; with `csv`, a UTF-8 byte-order mark first, semicolons,
+// lines ending in CR LF, cells quoted when they hold a semicolon, a quote or a line end, and the
+// values v1 to v16 written with a decimal comma. The numbers graded never depend on `csv`.
+//
+// It never stops at a bad line, never reads the C locale or the streams' locales, and throws
+// only what the streams or the allocator throw.
+BatchSummary GradeBatch(std::string_view text, std::ostream& out, std::ostream& errors,
+                        const BatchOptions& options);
 
 }  // namespace vertebra

@@ -1,6 +1,7 @@
 cmake_policy(VERSION 3.25)
 # Fills a Windows folder: the files FILES lists ("source|place", a line each) copied, PROGRAMS
-# (comma-separated) copied and stripped with STRIP; with FRESH the folder is emptied first.
+# (comma-separated) copied; with STRIP the programs and libraries without their symbols, with FRESH
+# into an emptied folder.
 if(FRESH)
     file(REMOVE_RECURSE ${FOLDER})
 endif()
@@ -14,7 +15,15 @@ foreach(pair ${pairs})
     endif()
     get_filename_component(folder ${FOLDER}/${place} DIRECTORY)
     file(MAKE_DIRECTORY ${folder})
-    file(COPY_FILE ${source} ${FOLDER}/${place} ONLY_IF_DIFFERENT)
+    if(STRIP AND place MATCHES "\\.dll$")
+        execute_process(COMMAND ${STRIP} --strip-unneeded -o ${FOLDER}/${place} ${source}
+            RESULT_VARIABLE status)
+        if(NOT status EQUAL 0)
+            message(FATAL_ERROR "${source} could not be stripped into ${FOLDER}")
+        endif()
+    else()
+        file(COPY_FILE ${source} ${FOLDER}/${place} ONLY_IF_DIFFERENT)
+    endif()
 endforeach()
 string(REPLACE "," ";" programs "${PROGRAMS}")
 foreach(program ${programs})

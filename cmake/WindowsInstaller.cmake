@@ -53,30 +53,30 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "wixl could not build the installer:\n${out}")
 endif()
 
-function(finish query)
-    execute_process(COMMAND ${MSIBUILD} ${WORK}/unfinished.msi -q "${query}"
+# Runs msibuild on the installer being built; `what` says what for, should it fail.
+function(msibuild what)
+    execute_process(COMMAND ${MSIBUILD} ${WORK}/unfinished.msi ${ARGN}
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
     if(NOT status EQUAL 0)
-        message(FATAL_ERROR "msibuild could not finish the installer (${query}):\n${out}")
+        message(FATAL_ERROR "msibuild could not ${what}:\n${out}")
     endif()
 endfunction()
-# A registry value as key path (4), permanent (16), in the 32-bit view: written only when its
-# property is given, so that an installation without it keeps what the machine has.
+
 # The Russian texts, in the database's code page, Windows-1251.
 file(WRITE ${WORK}/_ForceCodepage.idt "\r\n\r\n1251\t_ForceCodepage\r\n")
-execute_process(COMMAND ${MSIBUILD} ${WORK}/unfinished.msi -i ${WORK}/_ForceCodepage.idt
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "msibuild could not set the installer's code page:\n${out}")
-endif()
-finish("UPDATE `Shortcut` SET `Name` = 'Установление пола по I поясничному позвонку' WHERE `Shortcut` = 'ProgramShortcut'")
-finish("UPDATE `LaunchCondition` SET `Description` = 'Установлена более новая версия Vertebra.' WHERE `Condition` = 'NOT WIX_DOWNGRADE_DETECTED'")
+msibuild("set the code page" -i ${WORK}/_ForceCodepage.idt)
+msibuild("name the shortcut" -q "UPDATE `Shortcut` SET `Name` = 'Установление пола по I поясничному позвонку' WHERE `Shortcut` = 'ProgramShortcut'")
+msibuild("word the downgrade message" -q "UPDATE `LaunchCondition` SET `Description` = 'Установлена более новая версия Vertebra.' WHERE `Condition` = 'NOT WIX_DOWNGRADE_DETECTED'")
+
+# A registry value as key path (4), permanent (16), in the 32-bit view: written only when its
+# property is given, so that an installation without it keeps what the machine has.
 foreach(pair Name1:NAME1 Name2:NAME2 Name3:NAME3 Name4:NAME4 Title:TITLE)
     string(REPLACE ":" ";" pair "${pair}")
     list(GET pair 0 value)
     list(GET pair 1 property)
-    finish("UPDATE `Component` SET `Condition` = '${property}', `Attributes` = 20 WHERE `Component` = 'Setting${value}'")
+    msibuild("make the setting ${value} conditional" -q "UPDATE `Component` SET `Condition` = '${property}', `Attributes` = 20 WHERE `Component` = 'Setting${value}'")
 endforeach()
+
 # The settings given on the command line reach the installation that runs elevated: they join
 # the properties the upgrade already passes there.
 execute_process(COMMAND ${MSIINFO} export ${WORK}/unfinished.msi Property
@@ -87,9 +87,5 @@ if(NOT status EQUAL 0 OR NOT table MATCHES "SecureCustomProperties\t[^\r\n]*TITL
     message(FATAL_ERROR "the installer's properties could not be read or changed")
 endif()
 file(WRITE ${WORK}/Property.idt "${table}")
-execute_process(COMMAND ${MSIBUILD} ${WORK}/unfinished.msi -i ${WORK}/Property.idt
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "msibuild could not set the installer's properties:\n${out}")
-endif()
+msibuild("set the installer's properties" -i ${WORK}/Property.idt)
 file(RENAME ${WORK}/unfinished.msi ${MSI})

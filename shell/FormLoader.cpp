@@ -11,10 +11,10 @@
 #include <QPalette>
 #include <QRadioButton>
 #include <QRect>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QToolButton>
 #include <QWidget>
-#include <QXmlStreamReader>
 #include <stdexcept>
 
 #include "report/QtComplaints.h"
@@ -52,6 +52,247 @@ constexpr ControlClass ControlClasses[] = {
     {"ConclusionButton", &Create<ConclusionButton>},
 };
 
+// The description's XML, read element by element: start and end tags, attributes, text with
+// the five named entities and character references, comments and the XML declaration; nothing
+// else (no DOCTYPE, no CDATA, no text between elements) is in a layout description. Qt's stream
+// reader would take longer over the description than building the whole window takes.
+class Elements {
+public:
+    Elements(const QString& description, const QByteArray& content) : m_description(description) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        m_text = utf8(content);
+        if (utf8.hasError()) Fail(m_description, QStringLiteral("it is not UTF-8"));
+        if (m_text.startsWith(QChar(0xFEFF))) m_at = 1;
+        SkipBlanksAndComments();
+        if (Ahead(u"<?xml")) {
+            const qsizetype end = m_text.indexOf(QLatin1String("?>"), m_at);
+            if (end < 0) Malformed(QStringLiteral("the XML declaration does not end"));
+            m_at = end + 2;
+        }
+    }
+
+    // Moves to the next child element of the current one (at the start, to the root element);
+    // false at the end of the current one.
+    bool NextChild() {
+        if (m_empty) {  // <name ... /> has no children
+            m_empty = false;
+            m_open.removeLast();
+            return false;
+        }
+        SkipBlanksAndComments();
+        if (m_at >= m_text.size()) {
+            if (!m_open.isEmpty())
+                Malformed(QStringLiteral("<%1> does not end").arg(m_open.last()));
+            return false;
+        }
+        if (Ahead(u"</")) {
+            EndTag();
+            return false;
+        }
+        if (m_text[m_at] != QLatin1Char('<')) {
+            Malformed(QStringLiteral("text stands where elements belong"));
+        }
+        StartTag();
+        return true;
+    }
+
+    QStringView Name() const { return m_open.last(); }
+
+    QString Attribute(QLatin1String name) const {
+        for (const auto& [key, value] : m_attributes) {
+            if (key == name) return value;
+        }
+        return {};
+    }
+
+    // The text of the current element, to its end.
+    QString Text() {
+        QString text;
+        if (m_empty) {
+            m_empty = false;
+            m_open.removeLast();
+            return text;
+        }
+        for (;;) {
+            const qsizetype tag = m_text.indexOf(QLatin1Char('<'), m_at);
+            if (tag < 0) Malformed(QStringLiteral("<%1> does not end").arg(m_open.last()));
+            text += Unescaped(QStringView(m_text).mid(m_at, tag - m_at));
+            m_at = tag;
+            if (Ahead(u"<!--")) {
+                SkipComment();
+            } else if (Ahead(u"</")) {
+                EndTag();
+                return text;
+            } else {
+                Malformed(QStringLiteral("<%1> holds an element where a value belongs")
+                              .arg(m_open.last()));
+            }
+        }
+    }
+
+    // Passes over the current element and all it holds.
+    void Skip() {
+        const qsizetype depth = m_open.size();
+        while (m_open.size() >= depth) {
+            if (m_empty) {
+                m_empty = false;
+                m_open.removeLast();
+                continue;
+            }
+            const qsizetype tag = m_text.indexOf(QLatin1Char('<'), m_at);
+            if (tag < 0) Malformed(QStringLiteral("<%1> does not end").arg(m_open.last()));
+            m_at = tag;
+            if (Ahead(u"<!--")) {
+                SkipComment();
+            } else if (Ahead(u"</")) {
+                EndTag();
+            } else {
+                StartTag();
+            }
+        }
+    }
+
+    // After the root element, nothing but blanks and comments.
+    void Finish() {
+        SkipBlanksAndComments();
+        if (m_at < m_text.size()) Malformed(QStringLiteral("text follows the root element"));
+    }
+
+    int Line() const { return int(QStringView(m_text).left(m_at).count(QLatin1Char('\n'))) + 1; }
+
+private:
+    [[noreturn]] void Malformed(const QString& what) const {
+        Fail(m_description, QStringLiteral("%1 at line %2").arg(what).arg(Line()));
+    }
+
+    bool Ahead(QStringView text) const { return QStringView(m_text).mid(m_at).startsWith(text); }
+
+    static bool NameCharacter(QChar c) {
+        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') ||
+               c == QLatin1Char('.') || c == QLatin1Char(':');
+    }
+
+    QStringView ReadName() {
+        const qsizetype start = m_at;
+        while (m_at < m_text.size() && NameCharacter(m_text[m_at]))
+            ++m_at;
+        if (m_at == start) Malformed(QStringLiteral("a name is missing"));
+        return QStringView(m_text).mid(start, m_at - start);
+    }
+
+    void SkipBlanks() {
+        while (m_at < m_text.size() && m_text[m_at].isSpace())
+            ++m_at;
+    }
+
+    void SkipComment() {
+        const qsizetype end = m_text.indexOf(QLatin1String("-->"), m_at + 4);
+        if (end < 0) Malformed(QStringLiteral("a comment does not end"));
+        m_at = end + 3;
+    }
+
+    void SkipBlanksAndComments() {
+        for (;;) {
+            SkipBlanks();
+            if (!Ahead(u"<!--")) return;
+            SkipComment();
+        }
+    }
+
+    void StartTag() {
+        ++m_at;  // <
+        if (m_at < m_text.size() &&
+            (m_text[m_at] == QLatin1Char('!') || m_text[m_at] == QLatin1Char('?'))) {
+            Malformed(QStringLiteral("it has a declaration the program does not read"));
+        }
+        m_open.append(ReadName());
+        m_attributes.clear();
+        for (;;) {
+            SkipBlanks();
+            if (Ahead(u"/>")) {
+                m_at += 2;
+                m_empty = true;
+                return;
+            }
+            if (Ahead(u">")) {
+                ++m_at;
+                return;
+            }
+            const QStringView key = ReadName();
+            SkipBlanks();
+            if (!Ahead(u"=")) Malformed(QStringLiteral("the attribute %1 has no value").arg(key));
+            ++m_at;
+            SkipBlanks();
+            const QChar quote = m_at < m_text.size() ? m_text[m_at] : QChar();
+            if (quote != QLatin1Char('"') && quote != QLatin1Char('\'')) {
+                Malformed(QStringLiteral("the value of %1 is not quoted").arg(key));
+            }
+            const qsizetype end = m_text.indexOf(quote, m_at + 1);
+            if (end < 0) Malformed(QStringLiteral("the value of %1 does not end").arg(key));
+            m_attributes.append(
+                {key, Unescaped(QStringView(m_text).mid(m_at + 1, end - m_at - 1))});
+            m_at = end + 1;
+        }
+    }
+
+    void EndTag() {
+        m_at += 2;  // </
+        const QStringView name = ReadName();
+        SkipBlanks();
+        if (!Ahead(u">")) Malformed(QStringLiteral("</%1 does not end").arg(name));
+        ++m_at;
+        if (m_open.isEmpty() || name != m_open.last()) {
+            Malformed(QStringLiteral("</%1> ends no open <%1>").arg(name));
+        }
+        m_open.removeLast();
+    }
+
+    QString Unescaped(QStringView text) const {
+        if (!text.contains(QLatin1Char('&'))) return text.toString();
+        QString out;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] != QLatin1Char('&')) {
+                out += text[i];
+                continue;
+            }
+            const qsizetype end = text.indexOf(QLatin1Char(';'), i);
+            const QStringView entity = end < 0 ? QStringView() : text.mid(i + 1, end - i - 1);
+            char32_t code = 0;
+            bool ok = true;
+            if (entity == u"lt")
+                code = '<';
+            else if (entity == u"gt")
+                code = '>';
+            else if (entity == u"amp")
+                code = '&';
+            else if (entity == u"quot")
+                code = '"';
+            else if (entity == u"apos")
+                code = '\'';
+            else if (entity.startsWith(u"#x"))
+                code = entity.mid(2).toUInt(&ok, 16);
+            else if (entity.startsWith(u"#"))
+                code = entity.mid(1).toUInt(&ok, 10);
+            else
+                ok = false;
+            if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+                Malformed(QStringLiteral("&%1; is not a character").arg(entity));
+            }
+            out += QString::fromUcs4(&code, 1);
+            i = end;
+        }
+        return out;
+    }
+
+    QString m_description;
+    QString m_text;
+    qsizetype m_at = 0;
+    QList<QStringView> m_open;                            // the elements open, the current one last
+    QList<std::pair<QStringView, QString>> m_attributes;  // of the current element
+    bool m_empty = false;                                 // the current element ended with "/>"
+    bool m_rootRead = false;
+};
+
 struct Binding {
     QString sender, signal, receiver, slot;
 };
@@ -60,18 +301,22 @@ class Reader {
 public:
     Reader(const QString& description, const QByteArray& content, QWidget* form,
            const FontFitting& fitFont)
-        : m_description(description), m_xml(content), m_form(form), m_fitFont(fitFont) {}
+        : m_description(description),
+          m_xml(description, content),
+          m_form(form),
+          m_fitFont(fitFont) {}
 
     void Read() {
-        if (!m_xml.readNextStartElement() || m_xml.name() != u"ui") Malformed();
+        if (!m_xml.NextChild() || m_xml.Name() != u"ui")
+            FailHere(QStringLiteral("it is no layout description"));
         while (Next()) {
-            const QStringView element = m_xml.name();
+            const QStringView element = m_xml.Name();
             if (element == u"class") {
                 Text();
             } else if (element == u"widget" && !m_rootRead) {
                 ReadWindow();
             } else if (element == u"customwidgets") {
-                m_xml.skipCurrentElement();
+                m_xml.Skip();
             } else if (element == u"tabstops") {
                 ReadTabStops();
             } else if (element == u"connections") {
@@ -81,6 +326,7 @@ public:
             }
         }
         if (!m_rootRead) FailHere(QStringLiteral("it describes no window"));
+        m_xml.Finish();
     }
 
     const QList<Binding>& Bindings() const { return m_bindings; }
@@ -89,17 +335,9 @@ public:
 
 private:
     // The next child element of the current one; false at the current one's end.
-    bool Next() {
-        const bool found = m_xml.readNextStartElement();
-        if (m_xml.hasError()) Malformed();
-        return found;
-    }
+    bool Next() { return m_xml.NextChild(); }
 
-    QString Text() {
-        const QString text = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-        if (m_xml.hasError()) Malformed();
-        return text;
-    }
+    QString Text() { return m_xml.Text(); }
 
     int Number() {
         bool ok = false;
@@ -108,23 +346,16 @@ private:
         return value;
     }
 
-    [[noreturn]] void Malformed() const {
-        Fail(m_description,
-             QStringLiteral("%1 at line %2").arg(m_xml.errorString()).arg(m_xml.lineNumber()));
-    }
-
     [[noreturn]] void FailHere(const QString& what) const {
-        Fail(m_description, QStringLiteral("%1 (line %2)").arg(what).arg(m_xml.lineNumber()));
+        Fail(m_description, QStringLiteral("%1 (line %2)").arg(what).arg(m_xml.Line()));
     }
 
     [[noreturn]] void Unexpected() const {
         FailHere(QStringLiteral("it has <%1>, which the program does not read")
-                     .arg(m_xml.name().toString()));
+                     .arg(m_xml.Name().toString()));
     }
 
-    QString Attribute(const char* name) const {
-        return m_xml.attributes().value(QLatin1String(name)).toString();
-    }
+    QString Attribute(const char* name) const { return m_xml.Attribute(QLatin1String(name)); }
 
     void ReadWindow() {
         m_rootRead = true;
@@ -139,7 +370,7 @@ private:
 
     void ReadWidgetBody(QWidget* widget) {
         while (Next()) {
-            const QStringView element = m_xml.name();
+            const QStringView element = m_xml.Name();
             if (element == u"property") {
                 ReadProperty(widget);
             } else if (element == u"widget") {
@@ -170,8 +401,8 @@ private:
     void ReadItem(QWidget* widget) {
         auto* combo = qobject_cast<QComboBox*>(widget);
         if (!combo) FailHere(QStringLiteral("%1 has no items").arg(widget->objectName()));
-        if (!Next() || m_xml.name() != u"property" || Attribute("name") != u"text" || !Next() ||
-            m_xml.name() != u"string") {
+        if (!Next() || m_xml.Name() != u"property" || Attribute("name") != u"text" || !Next() ||
+            m_xml.Name() != u"string") {
             FailHere(QStringLiteral("an item of %1 is not a text").arg(widget->objectName()));
         }
         combo->addItem(Text());
@@ -188,7 +419,7 @@ private:
         const QMetaProperty property = meta->property(index);
         if (!Next())
             FailHere(QStringLiteral("%1 of %2 has no value").arg(name, widget->objectName()));
-        m_element = m_xml.name().toString();
+        m_element = m_xml.Name().toString();
         const QVariant value = Value(property, widget);
         if (Next()) Unexpected();
 
@@ -289,11 +520,11 @@ private:
         while (Next()) {
             qsizetype i = 0;
             for (QStringView n : names) {
-                if (m_xml.name() == n) break;
+                if (m_xml.Name() == n) break;
                 ++i;
             }
             if (i == qsizetype(names.size()) || given[i]) Unexpected();
-            m_element = m_xml.name().toString();
+            m_element = m_xml.Name().toString();
             values[i] = Number();
             given[i] = true;
         }
@@ -306,7 +537,7 @@ private:
         QPalette palette;
         const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
         while (Next()) {
-            const QStringView group = m_xml.name();
+            const QStringView group = m_xml.Name();
             QPalette::ColorGroup colorGroup = QPalette::Active;
             if (group == u"inactive") {
                 colorGroup = QPalette::Inactive;
@@ -316,13 +547,13 @@ private:
                 Unexpected();
             }
             while (Next()) {
-                if (m_xml.name() != u"colorrole") Unexpected();
+                if (m_xml.Name() != u"colorrole") Unexpected();
                 bool ok = false;
                 const int role = roles.keyToValue(Attribute("role").toLatin1().constData(), &ok);
                 if (!ok) FailHere(QStringLiteral("%1 is not a colour role").arg(Attribute("role")));
-                if (!Next() || m_xml.name() != u"brush" ||
+                if (!Next() || m_xml.Name() != u"brush" ||
                     Attribute("brushstyle") != u"SolidPattern" || !Next() ||
-                    m_xml.name() != u"color") {
+                    m_xml.Name() != u"color") {
                     FailHere(QStringLiteral("a colour role is not one solid colour"));
                 }
                 const QString alpha = Attribute("alpha");
@@ -339,17 +570,17 @@ private:
 
     void ReadTabStops() {
         while (Next()) {
-            if (m_xml.name() != u"tabstop") Unexpected();
+            if (m_xml.Name() != u"tabstop") Unexpected();
             m_tabStops.append(Text().trimmed());
         }
     }
 
     void ReadConnections() {
         while (Next()) {
-            if (m_xml.name() != u"connection") Unexpected();
+            if (m_xml.Name() != u"connection") Unexpected();
             Binding b;
             while (Next()) {
-                const QStringView part = m_xml.name();
+                const QStringView part = m_xml.Name();
                 QString* field = part == u"sender"     ? &b.sender
                                  : part == u"signal"   ? &b.signal
                                  : part == u"receiver" ? &b.receiver
@@ -363,7 +594,7 @@ private:
     }
 
     QString m_description;
-    QXmlStreamReader m_xml;
+    Elements m_xml;
     QWidget* m_form;
     const FontFitting& m_fitFont;
     bool m_rootRead = false;

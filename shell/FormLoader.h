@@ -2,7 +2,8 @@
 
 // Builds a window from its layout description, a Qt Designer form, with a reader of its own: the
 // same on every system, and no designer library to load at start. It reads the part of the
-// format the window uses and nothing more:
+// format the window uses, in UTF-8 XML of elements, attributes, text, entities and comments, and
+// nothing more:
 //
 //   <widget class=".." name="..">   the window itself, then its controls of the classes below,
 //                                   each created as a child of the widget it stands in

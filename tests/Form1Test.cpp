@@ -336,8 +336,29 @@ INSTANTIATE_TEST_SUITE_P(
                    "<widget class=\"QComboBox\" name=\"ComboBox1\"><layout class=\"QVBoxLayout\"/>",
                    "it has <layout>, which the program does not read"},
         BrokenCase{"TabStopNotCreated", "<tabstop>Edit5</tabstop>", "<tabstop>Edit55</tabstop>",
-                   "it binds \"Edit55\", which it does not create"}),
+                   "it binds \"Edit55\", which it does not create"},
+        // The XML itself, read by the program's own reader.
+        BrokenCase{"EndTagOfAnotherElement", "</tabstops>", "</tabs>",
+                   "</tabs> ends no open <tabs>"},
+        BrokenCase{"RootNeverEnds", "</ui>", "", "<ui> does not end"},
+        BrokenCase{"UnquotedValue", "name=\"Edit5\"", "name=Edit5",
+                   "the value of name is not quoted"},
+        BrokenCase{"UnknownEntity", "<string>Печать</string>", "<string>&nbsp;Печать</string>",
+                   "&nbsp; is not a character"},
+        BrokenCase{"TextBetweenElements", "<tabstops>", "<tabstops>Edit1",
+                   "text stands where elements belong"},
+        BrokenCase{"DocumentType", "<ui version=\"4.0\">", "<!DOCTYPE ui>\n<ui version=\"4.0\">",
+                   "a declaration the program does not read"}),
     [](const auto& info) { return info.param.name; });
+
+// Character references and the named entities stand for their characters.
+TEST(LayoutDescription, EntitiesAreTheirCharacters) {
+    QTemporaryDir dir;
+    const QString path = BrokenCopy(dir, "<string>Установление половой",
+                                    "<string>&#1059;&#x441;тановление &amp; &lt;половой");
+    const TForm1 form(path);
+    EXPECT_EQ(form.windowTitle(), "Установление & <половой принадлежности I поясничного позвонка");
+}
 
 TEST(BrokenLayout, MissingDescriptionOfEitherClass) {
     for (int which = 0; which < 2; ++which) {

@@ -76,7 +76,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Qt for Windows, built once from Debian's source into a cache shared by every clone and build
-# folder (cmake/windows-qt-kit.sh; about 25 minutes on 2 cores).
+# folder (cmake/windows-qt-kit.sh; about 20 minutes on 2 cores).
 WINDOWS_QT = $(shell sh cmake/windows-qt-kit.sh path)
 
 windows-qt: deps

@@ -290,7 +290,6 @@ private:
     QList<QStringView> m_open;                            // the elements open, the current one last
     QList<std::pair<QStringView, QString>> m_attributes;  // of the current element
     bool m_empty = false;                                 // the current element ended with "/>"
-    bool m_rootRead = false;
 };
 
 struct Binding {

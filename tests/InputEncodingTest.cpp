@@ -57,8 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"AboveUnicode", "\xF4\x90\x80\x80", Windows1251, "фђЂЂ", 1},
         EncodingCase{"CutAtTheEnd", "\xD0", Windows1251, "Р", 1},
         EncodingCase{"LoneContinuation", "\x80", Windows1251, "Ђ", 1},
-        // A UTF-8 mark does not make broken UTF-8 valid.
-        EncodingCase{"MarkThenWindows1251", "\xEF\xBB\xBF\n\xC0", Windows1251, "п»ї\nА", 2},
+        // A UTF-8 mark does not make broken UTF-8 valid; nor is it Windows-1251 text ("п»ї"),
+        // which would stick to the first case's first field.
+        EncodingCase{"MarkThenWindows1251", "\xEF\xBB\xBF\n\xC0", Windows1251, "\nА", 2},
+        EncodingCase{"MarkThenWindows1251OnLine1", "\xEF\xBB\xBF\xC0;1", Windows1251, "А;1", 1},
         EncodingCase{"Utf16LittleEndian", std::string("\xFF\xFEi\0d\0", 6), Utf16, "", 0},
         EncodingCase{"Utf16BigEndian", std::string("\xFE\xFF\0i\0d", 6), Utf16, "", 0}),
     [](const auto& info) { return info.param.name; });

@@ -85,7 +85,10 @@ DecodedInput DecodeInput(std::string bytes) {
     if (invalid == std::string_view::npos) return {InputEncoding::Utf8, std::move(bytes), 0};
     const auto lineBreaks =
         std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(invalid), '\n');
-    return {InputEncoding::Windows1251, FromWindows1251(bytes),
+    // A UTF-8 mark before bytes that are not UTF-8 is no Windows-1251 text either.
+    const std::string_view text =
+        std::string_view(bytes).substr(bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+    return {InputEncoding::Windows1251, FromWindows1251(text),
             static_cast<std::size_t>(lineBreaks) + 1};
 }
 

@@ -18,7 +18,8 @@ namespace vertebra {
 //
 // Valid UTF-8 is RFC 3629's: no overlong forms, no surrogates, nothing above U+10FFFF. Every
 // Windows-1251 byte becomes one character, 0x98, which that code page leaves unused, U+0098,
-// so that no byte is lost. Line ends and the byte-order mark are left for the reader.
+// so that no byte is lost; a UTF-8 byte-order mark before them is left out. Line ends, and the
+// byte-order mark of valid UTF-8, are left for the reader.
 // It never throws but for std::bad_alloc, and takes time linear in the input's length.
 enum class InputEncoding { Utf8, Windows1251, Utf16 };
 

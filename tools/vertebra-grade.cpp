@@ -19,6 +19,24 @@
 
 namespace {
 
+#ifdef _WIN32
+// The console window is the user's and outlives the program: what runs in it next expects its
+// own code page back, and the table must reach it in UTF-8 before that.
+class ConsoleOutputUtf8 {
+public:
+    ConsoleOutputUtf8() : m_previous(GetConsoleOutputCP()) { SetConsoleOutputCP(CP_UTF8); }
+    ~ConsoleOutputUtf8() {
+        std::cout.flush();
+        if (m_previous != 0) SetConsoleOutputCP(m_previous);
+    }
+    ConsoleOutputUtf8(const ConsoleOutputUtf8&) = delete;
+    ConsoleOutputUtf8& operator=(const ConsoleOutputUtf8&) = delete;
+
+private:
+    UINT m_previous;
+};
+#endif
+
 constexpr const char* kUsage = "usage: vertebra-grade [--values] [--decimal-comma] [--csv] [FILE]";
 constexpr const char* kVersion = "vertebra-grade " VERTEBRA_VERSION;
 
@@ -103,7 +121,7 @@ int main(int argc, char** argv) {
     // writes is UTF-8, and a console shows it as such.
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
-    SetConsoleOutputCP(CP_UTF8);
+    const ConsoleOutputUtf8 console;
 #endif
     std::ios::sync_with_stdio(false);
 

@@ -2,7 +2,8 @@
 
 // Collects what Qt complains about (its warnings and worse) for as long as it lives, instead of
 // letting it through to the log: for the places where a failure reaches us only as Qt's warning.
-// One at a time; the handler before it is put back at its end.
+// The innermost one living collects; at the end of the outermost, the handler before it is put
+// back. Qt's debug and info messages pass on to that handler.
 
 #include <QString>
 #include <QStringList>
@@ -10,10 +11,14 @@
 
 class QtComplaints {
 public:
-    QtComplaints() : m_previous(qInstallMessageHandler(&Collect)) { s_current = this; }
+    QtComplaints()
+        : m_outer(s_current),
+          m_previous(m_outer ? m_outer->m_previous : qInstallMessageHandler(&Collect)) {
+        s_current = this;
+    }
     ~QtComplaints() {
-        s_current = nullptr;
-        qInstallMessageHandler(m_previous);
+        s_current = m_outer;
+        if (!m_outer) qInstallMessageHandler(m_previous);
     }
     QtComplaints(const QtComplaints&) = delete;
     QtComplaints& operator=(const QtComplaints&) = delete;
@@ -30,6 +35,7 @@ private:
     }
 
     QStringList m_found;
+    QtComplaints* m_outer;
     QtMessageHandler m_previous;
     static inline QtComplaints* s_current = nullptr;
 };

@@ -66,12 +66,11 @@ QFont DeviceFont(const ReportFont& f, double dpiY, bool printer) {
 // characters the font has go out as one glyph run per line, placed cell by cell; any other is
 // drawn on its own so that Qt can find it in another font.
 void DrawLabel(QPainter& painter, const ReportElement& label, const DeviceMapping& map,
-               QPointF resolution, const QRectF& visible) {
+               QPointF resolution, const QRectF& visible, bool printer) {
     if (!label.enabled || label.text.isEmpty()) return;
     const QRect box = map.Pixels(label.box);
     painter.fillRect(box.intersected(visible.toAlignedRect().adjusted(-1, -1, 1, 1)), Qt::white);
 
-    const bool printer = painter.device()->devType() == QInternal::Printer;
     const QFont font = DeviceFont(label.font, resolution.y(), printer);
     painter.setFont(font);
     painter.setPen(label.font.color);
@@ -126,6 +125,7 @@ void PaintPage(QPainter& painter, const ReportPage& page, QPointF resolution,
     const DeviceMapping map(resolution, deviceOffset);
     const QPaintDevice* device = painter.device();
     const QRectF visible(0, 0, device ? device->width() : 1e9, device ? device->height() : 1e9);
+    const bool printer = device && device->devType() == QInternal::Printer;
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -133,7 +133,7 @@ void PaintPage(QPainter& painter, const ReportPage& page, QPointF resolution,
     for (const ReportElement& e : page.elements) {
         switch (e.kind) {
             case ReportElement::Kind::Label:
-                DrawLabel(painter, e, map, resolution, visible);
+                DrawLabel(painter, e, map, resolution, visible, printer);
                 break;
             case ReportElement::Kind::Rectangle:
                 DrawRectangle(painter, map.Pixels(e.box));

@@ -152,7 +152,8 @@ TEST_F(Installer, SilentInstallPutsEveryFileTheShortcutAndTheEntryInPlace) {
               0u);
     EXPECT_EQ(Files(ProgramFolder), Files(Environment("VERTEBRA_TEST_FOLDER")));
     EXPECT_TRUE(QFileInfo::exists(StartMenuShortcut())) << StartMenuShortcut().toStdString();
-    EXPECT_EQ(InstalledVersions(), std::vector<std::wstring>{L"1.0.0"});
+    EXPECT_EQ(InstalledVersions(),
+              std::vector{Environment("VERTEBRA_TEST_VERSION").toStdWString()});
     // Written where the program looks first, and read by it as it reads them.
     EXPECT_EQ(Experts(), (std::vector<std::string>{"Ровнягин К.С.", "Тельчуков Д.Л."}));
     EXPECT_EQ(vertebra::ReadReportTitle(), "Бюро СМЭ Ормелинской области");
@@ -209,7 +210,8 @@ TEST_F(Installer, NewerVersionReplacesTheOlderInPlace) {
     ASSERT_EQ(Install(m_package, L"NAME1=\"Ровнягин К.С.\""), 0u);
     ASSERT_EQ(Install(Msi("VERTEBRA_TEST_NEWER_MSI")), 0u);
     // One entry, the newer one, every file in place and no other.
-    EXPECT_EQ(InstalledVersions(), std::vector<std::wstring>{L"1.0.1"});
+    EXPECT_EQ(InstalledVersions(),
+              std::vector{Environment("VERTEBRA_TEST_NEWER_VERSION").toStdWString()});
     EXPECT_EQ(Files(ProgramFolder), Files(Environment("VERTEBRA_TEST_FOLDER")));
     EXPECT_TRUE(QFileInfo::exists(StartMenuShortcut()));
     // Given nothing, the newer one keeps the bureau's settings.

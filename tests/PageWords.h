@@ -4,6 +4,8 @@
 // printers get), with their boxes, as pdftotext (Debian's poppler-utils) finds them, Ghostscript
 // making PostScript into PDF first; and the rows of the page to look them up by.
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QString>
@@ -22,12 +24,14 @@ inline QString RunTool(const QString& program, const QStringList& arguments) {
     return QString::fromUtf8(RunOnHost(program, arguments).output);
 }
 
-// The page as PDF: the file itself, or its PostScript made into PDF beside it.
+// The page as PDF: the file itself, or its PostScript made into PDF beside it, once.
 inline QString AsPdf(const QString& page) {
     QFile file(page);
     if (!file.open(QIODevice::ReadOnly) || !file.read(2).startsWith("%!")) return page;
     const QString pdf = page + QStringLiteral(".pdf");
-    RunOnHost(QStringLiteral("ps2pdf"), {page, pdf});
+    if (QFile::exists(pdf)) return pdf;
+    const int status = RunOnHost(QStringLiteral("ps2pdf"), {page, pdf}).status;
+    if (status != 0) ADD_FAILURE() << "ps2pdf could not read the page " << page.toStdString();
     return pdf;
 }
 

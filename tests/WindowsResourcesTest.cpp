@@ -35,6 +35,7 @@ struct ProgramCase {
     const char* name;
     const wchar_t* file;
     const wchar_t* description;
+    bool window;  // built only with the GUI
 };
 void PrintTo(const ProgramCase& c, std::ostream* os) {
     *os << c.name;
@@ -44,7 +45,8 @@ class WindowsResources : public ::testing::TestWithParam<ProgramCase> {
 protected:
     void SetUp() override {
         m_program = Program(GetParam().file);
-        if (m_program.empty()) GTEST_SKIP() << "not built";
+        if (m_program.empty() && GetParam().window) GTEST_SKIP() << "the window is not built";
+        ASSERT_FALSE(m_program.empty()) << "VERTEBRA_TEST_PROGRAMS names no " << GetParam().name;
     }
     std::wstring m_program;
 };
@@ -116,9 +118,9 @@ TEST_P(WindowsResources, Subsystem) {
 INSTANTIATE_TEST_SUITE_P(
     Programs, WindowsResources,
     ::testing::Values(ProgramCase{"Window", L"vertebra.exe",
-                                  L"Установление пола по I поясничному позвонку"},
+                                  L"Установление пола по I поясничному позвонку", true},
                       ProgramCase{"BatchTool", L"vertebra-grade.exe",
-                                  L"Пакетная оценка размеров I поясничного позвонка"}),
+                                  L"Пакетная оценка размеров I поясничного позвонка", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

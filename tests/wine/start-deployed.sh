@@ -11,8 +11,20 @@ unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
 cd "$folder"
 wine ./vertebra.exe >"$folder.start.log" 2>&1 &
 program=$!
-# The program's window, by the class Wine gives the windows of vertebra.exe, then its title.
-window=$(xdotool search --sync --onlyvisible --classname vertebra.exe | head -n 1)
+# The program's window, by the class Wine gives the windows of vertebra.exe, then its title. A
+# program that ends before it shows one (a library missing from the folder) says why at once.
+window=
+while [ -z "$window" ]; do
+    if ! kill -0 "$program" 2>/dev/null; then
+        status=0
+        wait "$program" || status=$?
+        echo "the program ended with status $status before it showed its window:"
+        cat "$folder.start.log"
+        exit 1
+    fi
+    window=$(xdotool search --onlyvisible --classname vertebra.exe 2>/dev/null | head -n 1)
+    [ -n "$window" ] || sleep 0.2
+done
 title=$(LC_ALL=C.UTF-8 xdotool getwindowname "$window")
 echo "window shown: $title"
 [ "$title" = "Установление половой принадлежности I поясничного позвонка" ] ||

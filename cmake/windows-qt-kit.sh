@@ -10,7 +10,8 @@
 # on the machine: $VERTEBRA_CACHE, by default ${XDG_CACHE_HOME:-~/.cache}/vertebra. Its name
 # carries the Qt version and a digest of the recipe (the source, the options, the compiler), so
 # that a changed recipe builds a new kit and an unchanged one is reused. A kit counts only once
-# its last step has marked it complete; a failed download or build removes what it installed.
+# its last step has marked it complete; a failed or interrupted download or build removes what
+# it installed.
 set -eu
 
 QT_VERSION=6.4.2
@@ -79,13 +80,14 @@ main() {
     rm -rf "$work" "$kit"
     mkdir -p "$work/apt/lists/partial" "$work/apt/cache" "$work/apt/parts" "$work/source"
     trap 'rm -rf "$kit"; say "failed: no kit was installed (logs in $work)"' EXIT
+    trap 'exit 130' INT TERM HUP  # so that an interrupted build cleans up too
 
     download
     configure
     build
     echo "Qt $QT_VERSION for Windows (x86_64, mingw-w64) from Debian's qt6-base $SOURCE_VERSION" \
         >"$kit/.complete"
-    trap - EXIT
+    trap - EXIT INT TERM HUP
     rm -rf "$work"
     say "built in $(( ($(date +%s) - start) / 60 )) minutes: $kit"
     echo "$kit"

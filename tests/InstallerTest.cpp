@@ -216,6 +216,11 @@ TEST_F(Installer, NewerVersionReplacesTheOlderInPlace) {
     EXPECT_TRUE(QFileInfo::exists(StartMenuShortcut()));
     // Given nothing, the newer one keeps the bureau's settings.
     EXPECT_EQ(Experts(), std::vector<std::string>{"Ровнягин К.С."});
+    // The older one refuses to go over it, and leaves it as it is.
+    EXPECT_NE(Install(m_package), 0u);
+    EXPECT_EQ(InstalledVersions(),
+              std::vector{Environment("VERTEBRA_TEST_NEWER_VERSION").toStdWString()});
+    EXPECT_EQ(Files(ProgramFolder), Files(Environment("VERTEBRA_TEST_FOLDER")));
     // Removing it leaves nothing of either.
     ASSERT_EQ(Uninstall(Msi("VERTEBRA_TEST_NEWER_MSI")), 0u);
     EXPECT_FALSE(QFileInfo::exists(ProgramFolder));

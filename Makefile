@@ -110,7 +110,7 @@ fuzz-build: deps
 
 fuzz: fuzz-build
 	@for pair in parse_measurement_text_fuzz:parse assess_measurements_fuzz:assess settings_value_fuzz:settings \
-	    batch_grader_fuzz:batch; do \
+	    batch_grader_fuzz:batch xml_elements_fuzz:xml; do \
 	  target=$${pair%%:*}; corpus=$${pair##*:}; mkdir -p $(FUZZBUILD)/fuzz-work/$$corpus; \
 	  echo "== $$target for $(FUZZ_SECONDS) s"; \
 	  $(FUZZBUILD)/bin/$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -max_len=8192 \
@@ -119,7 +119,7 @@ fuzz: fuzz-build
 
 # Every C++ file as .clang-format has it.
 format-check: deps
-	find core shell report tools tests bench fuzz docs resources \( -name '*.cpp' -o -name '*.h' \) \
+	find core settings shell report tools tests bench fuzz docs resources \( -name '*.cpp' -o -name '*.h' \) \
 	  -print | sort | xargs clang-format --dry-run --Werror
 
 # Every tier, warnings as errors: native (core, gui, print, package), windows, sanitize, fuzz.

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/Settings.h"
-#include "shell/SettingsValue.h"
+#include "settings/Settings.h"
+#include "settings/SettingsValue.h"
 
 namespace {
 

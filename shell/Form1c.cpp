@@ -14,12 +14,12 @@
 #include "core/MeasurementCatalogue.h"
 #include "core/ThresholdTable.h"
 #include "report/PrForm.h"
+#include "settings/Settings.h"
 #include "shell/CellTexts.h"
 #include "shell/ErrorReport.h"
 #include "shell/FontStandIns.h"
 #include "shell/FormLoader.h"
 #include "shell/InputCell.h"
-#include "shell/Settings.h"
 
 TForm1* Form1 = nullptr;
 

@@ -11,7 +11,6 @@
 #include <QPalette>
 #include <QRadioButton>
 #include <QRect>
-#include <QStringDecoder>
 #include <QStringList>
 #include <QToolButton>
 #include <QWidget>
@@ -21,6 +20,7 @@
 #include "shell/CaptionLabel.h"
 #include "shell/ConclusionButton.h"
 #include "shell/InputCell.h"
+#include "shell/XmlElements.h"
 
 namespace {
 
@@ -52,246 +52,6 @@ constexpr ControlClass ControlClasses[] = {
     {"ConclusionButton", &Create<ConclusionButton>},
 };
 
-// The description's XML, read element by element: start and end tags, attributes, text with
-// the five named entities and character references, comments and the XML declaration; nothing
-// else (no DOCTYPE, no CDATA, no text between elements) is in a layout description. Qt's stream
-// reader would take longer over the description than building the whole window takes.
-class Elements {
-public:
-    Elements(const QString& description, const QByteArray& content) : m_description(description) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        m_text = utf8(content);
-        if (utf8.hasError()) Fail(m_description, QStringLiteral("it is not UTF-8"));
-        if (m_text.startsWith(QChar(0xFEFF))) m_at = 1;
-        SkipBlanksAndComments();
-        if (Ahead(u"<?xml")) {
-            const qsizetype end = m_text.indexOf(QLatin1String("?>"), m_at);
-            if (end < 0) Malformed(QStringLiteral("the XML declaration does not end"));
-            m_at = end + 2;
-        }
-    }
-
-    // Moves to the next child element of the current one (at the start, to the root element);
-    // false at the end of the current one.
-    bool NextChild() {
-        if (m_empty) {  // <name ... /> has no children
-            m_empty = false;
-            m_open.removeLast();
-            return false;
-        }
-        SkipBlanksAndComments();
-        if (m_at >= m_text.size()) {
-            if (!m_open.isEmpty())
-                Malformed(QStringLiteral("<%1> does not end").arg(m_open.last()));
-            return false;
-        }
-        if (Ahead(u"</")) {
-            EndTag();
-            return false;
-        }
-        if (m_text[m_at] != QLatin1Char('<')) {
-            Malformed(QStringLiteral("text stands where elements belong"));
-        }
-        StartTag();
-        return true;
-    }
-
-    QStringView Name() const { return m_open.last(); }
-
-    QString Attribute(QLatin1String name) const {
-        for (const auto& [key, value] : m_attributes) {
-            if (key == name) return value;
-        }
-        return {};
-    }
-
-    // The text of the current element, to its end.
-    QString Text() {
-        QString text;
-        if (m_empty) {
-            m_empty = false;
-            m_open.removeLast();
-            return text;
-        }
-        for (;;) {
-            const qsizetype tag = m_text.indexOf(QLatin1Char('<'), m_at);
-            if (tag < 0) Malformed(QStringLiteral("<%1> does not end").arg(m_open.last()));
-            text += Unescaped(QStringView(m_text).mid(m_at, tag - m_at));
-            m_at = tag;
-            if (Ahead(u"<!--")) {
-                SkipComment();
-            } else if (Ahead(u"</")) {
-                EndTag();
-                return text;
-            } else {
-                Malformed(QStringLiteral("<%1> holds an element where a value belongs")
-                              .arg(m_open.last()));
-            }
-        }
-    }
-
-    // Passes over the current element and all it holds.
-    void Skip() {
-        const qsizetype depth = m_open.size();
-        while (m_open.size() >= depth) {
-            if (m_empty) {
-                m_empty = false;
-                m_open.removeLast();
-                continue;
-            }
-            const qsizetype tag = m_text.indexOf(QLatin1Char('<'), m_at);
-            if (tag < 0) Malformed(QStringLiteral("<%1> does not end").arg(m_open.last()));
-            m_at = tag;
-            if (Ahead(u"<!--")) {
-                SkipComment();
-            } else if (Ahead(u"</")) {
-                EndTag();
-            } else {
-                StartTag();
-            }
-        }
-    }
-
-    // After the root element, nothing but blanks and comments.
-    void Finish() {
-        SkipBlanksAndComments();
-        if (m_at < m_text.size()) Malformed(QStringLiteral("text follows the root element"));
-    }
-
-    int Line() const { return int(QStringView(m_text).left(m_at).count(QLatin1Char('\n'))) + 1; }
-
-private:
-    [[noreturn]] void Malformed(const QString& what) const {
-        Fail(m_description, QStringLiteral("%1 at line %2").arg(what).arg(Line()));
-    }
-
-    bool Ahead(QStringView text) const { return QStringView(m_text).mid(m_at).startsWith(text); }
-
-    static bool NameCharacter(QChar c) {
-        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') ||
-               c == QLatin1Char('.') || c == QLatin1Char(':');
-    }
-
-    QStringView ReadName() {
-        const qsizetype start = m_at;
-        while (m_at < m_text.size() && NameCharacter(m_text[m_at]))
-            ++m_at;
-        if (m_at == start) Malformed(QStringLiteral("a name is missing"));
-        return QStringView(m_text).mid(start, m_at - start);
-    }
-
-    void SkipBlanks() {
-        while (m_at < m_text.size() && m_text[m_at].isSpace())
-            ++m_at;
-    }
-
-    void SkipComment() {
-        const qsizetype end = m_text.indexOf(QLatin1String("-->"), m_at + 4);
-        if (end < 0) Malformed(QStringLiteral("a comment does not end"));
-        m_at = end + 3;
-    }
-
-    void SkipBlanksAndComments() {
-        for (;;) {
-            SkipBlanks();
-            if (!Ahead(u"<!--")) return;
-            SkipComment();
-        }
-    }
-
-    void StartTag() {
-        ++m_at;  // <
-        if (m_at < m_text.size() &&
-            (m_text[m_at] == QLatin1Char('!') || m_text[m_at] == QLatin1Char('?'))) {
-            Malformed(QStringLiteral("it has a declaration the program does not read"));
-        }
-        m_open.append(ReadName());
-        m_attributes.clear();
-        for (;;) {
-            SkipBlanks();
-            if (Ahead(u"/>")) {
-                m_at += 2;
-                m_empty = true;
-                return;
-            }
-            if (Ahead(u">")) {
-                ++m_at;
-                return;
-            }
-            const QStringView key = ReadName();
-            SkipBlanks();
-            if (!Ahead(u"=")) Malformed(QStringLiteral("the attribute %1 has no value").arg(key));
-            ++m_at;
-            SkipBlanks();
-            const QChar quote = m_at < m_text.size() ? m_text[m_at] : QChar();
-            if (quote != QLatin1Char('"') && quote != QLatin1Char('\'')) {
-                Malformed(QStringLiteral("the value of %1 is not quoted").arg(key));
-            }
-            const qsizetype end = m_text.indexOf(quote, m_at + 1);
-            if (end < 0) Malformed(QStringLiteral("the value of %1 does not end").arg(key));
-            m_attributes.append(
-                {key, Unescaped(QStringView(m_text).mid(m_at + 1, end - m_at - 1))});
-            m_at = end + 1;
-        }
-    }
-
-    void EndTag() {
-        m_at += 2;  // </
-        const QStringView name = ReadName();
-        SkipBlanks();
-        if (!Ahead(u">")) Malformed(QStringLiteral("</%1 does not end").arg(name));
-        ++m_at;
-        if (m_open.isEmpty() || name != m_open.last()) {
-            Malformed(QStringLiteral("</%1> ends no open <%1>").arg(name));
-        }
-        m_open.removeLast();
-    }
-
-    QString Unescaped(QStringView text) const {
-        if (!text.contains(QLatin1Char('&'))) return text.toString();
-        QString out;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] != QLatin1Char('&')) {
-                out += text[i];
-                continue;
-            }
-            const qsizetype end = text.indexOf(QLatin1Char(';'), i);
-            const QStringView entity = end < 0 ? QStringView() : text.mid(i + 1, end - i - 1);
-            char32_t code = 0;
-            bool ok = true;
-            if (entity == u"lt")
-                code = '<';
-            else if (entity == u"gt")
-                code = '>';
-            else if (entity == u"amp")
-                code = '&';
-            else if (entity == u"quot")
-                code = '"';
-            else if (entity == u"apos")
-                code = '\'';
-            else if (entity.startsWith(u"#x"))
-                code = entity.mid(2).toUInt(&ok, 16);
-            else if (entity.startsWith(u"#"))
-                code = entity.mid(1).toUInt(&ok, 10);
-            else
-                ok = false;
-            if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-                Malformed(QStringLiteral("&%1; is not a character").arg(entity));
-            }
-            out += QString::fromUcs4(&code, 1);
-            i = end;
-        }
-        return out;
-    }
-
-    QString m_description;
-    QString m_text;
-    qsizetype m_at = 0;
-    QList<QStringView> m_open;                            // the elements open, the current one last
-    QList<std::pair<QStringView, QString>> m_attributes;  // of the current element
-    bool m_empty = false;                                 // the current element ended with "/>"
-};
-
 struct Binding {
     QString sender, signal, receiver, slot;
 };
@@ -300,10 +60,7 @@ class Reader {
 public:
     Reader(const QString& description, const QByteArray& content, QWidget* form,
            const FontFitting& fitFont)
-        : m_description(description),
-          m_xml(description, content),
-          m_form(form),
-          m_fitFont(fitFont) {}
+        : m_description(description), m_xml(content), m_form(form), m_fitFont(fitFont) {}
 
     void Read() {
         if (!m_xml.NextChild() || m_xml.Name() != u"ui")
@@ -593,7 +350,7 @@ private:
     }
 
     QString m_description;
-    Elements m_xml;
+    XmlElements m_xml;
     QWidget* m_form;
     const FontFitting& m_fitFont;
     bool m_rootRead = false;
@@ -647,17 +404,20 @@ void SetTabOrder(QWidget* form, const QStringList& stops, const QString& descrip
 void LoadForm(const QString& description, QWidget* form, const FontFitting& fitFont) {
     QFile file(description);
     if (!file.open(QIODevice::ReadOnly)) Fail(description, file.errorString());
-    Reader reader(description, file.readAll(), form, fitFont);
-
-    QStringList found;
-    {
-        const QtComplaints complaints;
-        reader.Read();
-        SetTabOrder(form, reader.TabStops(), description);
-        for (const Binding& b : reader.Bindings())
-            Bind(form, b, description);
-        found = complaints.Found();
+    try {
+        Reader reader(description, file.readAll(), form, fitFont);
+        QStringList found;
+        {
+            const QtComplaints complaints;
+            reader.Read();
+            SetTabOrder(form, reader.TabStops(), description);
+            for (const Binding& b : reader.Bindings())
+                Bind(form, b, description);
+            found = complaints.Found();
+        }
+        if (!found.isEmpty()) Fail(description, found.join(QStringLiteral("; ")));
+        form->move(reader.Position());
+    } catch (const XmlElements::Error& e) {
+        Fail(description, QString::fromStdString(e.what()));
     }
-    if (!found.isEmpty()) Fail(description, found.join(QStringLiteral("; ")));
-    form->move(reader.Position());
 }

@@ -18,7 +18,7 @@
 #include "PrivateSpooler.h"
 #include "QStringPrinter.h"
 #include "SettingsStore.h"
-#include "shell/Settings.h"
+#include "settings/Settings.h"
 
 namespace {
 

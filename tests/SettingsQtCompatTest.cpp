@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/SettingsValue.h"
+#include "settings/SettingsValue.h"
 
 namespace {
 

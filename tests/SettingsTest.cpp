@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "SettingsStore.h"
-#include "shell/Settings.h"
+#include "settings/Settings.h"
 
 using vertebra::LoadExpertNames;
 using vertebra::ReadReportTitle;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/Settings.h"
-#include "shell/SettingsValue.h"
+#include "settings/Settings.h"
+#include "settings/SettingsValue.h"
 
 using namespace vertebra;
 

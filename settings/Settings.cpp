@@ -1,6 +1,6 @@
-#include "shell/Settings.h"
+#include "settings/Settings.h"
 
-#include "shell/SettingsSource.h"
+#include "settings/SettingsSource.h"
 
 namespace vertebra {
 

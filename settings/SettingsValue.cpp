@@ -1,10 +1,10 @@
-#include "shell/SettingsValue.h"
+#include "settings/SettingsValue.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "core/Utf8.h"
-#include "shell/Settings.h"
+#include "settings/Settings.h"
 
 namespace vertebra {
 

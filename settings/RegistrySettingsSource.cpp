@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "shell/Settings.h"
-#include "shell/SettingsSource.h"
-#include "shell/SettingsValue.h"
+#include "settings/Settings.h"
+#include "settings/SettingsSource.h"
+#include "settings/SettingsValue.h"
 
 namespace vertebra {
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "shell/Settings.h"
-#include "shell/SettingsSource.h"
-#include "shell/SettingsValue.h"
+#include "settings/Settings.h"
+#include "settings/SettingsSource.h"
+#include "settings/SettingsValue.h"
 
 namespace vertebra {
 

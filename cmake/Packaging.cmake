@@ -56,6 +56,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # installed with apt-get, with no archive to serve a -dbgsym next to it. A crash is examined with
 # the RelWithDebInfo build of the same commit, whose binaries keep their symbols.
 set(CPACK_VERTEBRA_STRIP ${CMAKE_STRIP})
+# Stripping changes the programs: the installation's file list is written anew afterwards.
+set(CPACK_VERTEBRA_MANIFEST ${VERTEBRA_VALIDATION_FOLDER}/manifest.sha256)
+set(CPACK_VERTEBRA_MANIFEST_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/InstallationManifest.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/StripPackage.cmake)
 # Directories as the archive wants them whatever the builder's umask.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

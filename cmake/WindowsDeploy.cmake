@@ -36,6 +36,10 @@ set(VERTEBRA_WINDOWS_FILES
     "${_runtime_dir}/libgcc_s_seh-1.dll|libgcc_s_seh-1.dll"
     "${VERTEBRA_WINPTHREAD_DLL}|libwinpthread-1.dll"
     "${VERTEBRA_QT_TRANSLATION}|translations/qtbase_ru.qm")
+foreach(file IN LISTS VERTEBRA_KNOWN_ANSWERS)
+    get_filename_component(name ${file} NAME)
+    list(APPEND VERTEBRA_WINDOWS_FILES "${file}|${VERTEBRA_VALIDATION_FOLDER}/${name}")
+endforeach()
 
 # How the installer is built from the folder, but for its file, version and work folder.
 set(VERTEBRA_INSTALLER_BUILD -DFOLDER=${CMAKE_BINARY_DIR}/${VERTEBRA_WINDOWS_FOLDER}
@@ -59,6 +63,9 @@ add_custom_target(windows-package
         -DFILES=${CMAKE_BINARY_DIR}/windows-files.txt
         -DPROGRAMS=$<TARGET_FILE:vertebra>,$<TARGET_FILE:vertebra-grade>
         -DSTRIP=${CMAKE_STRIP} -P ${PROJECT_SOURCE_DIR}/cmake/WindowsFolder.cmake
+    COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_BINARY_DIR}/${VERTEBRA_WINDOWS_FOLDER}
+        -DMANIFEST=${VERTEBRA_VALIDATION_FOLDER}/manifest.sha256
+        -P ${PROJECT_SOURCE_DIR}/cmake/InstallationManifest.cmake
     COMMAND ${CMAKE_COMMAND} -E tar cf ${VERTEBRA_WINDOWS_FOLDER}.zip --format=zip
         ${VERTEBRA_WINDOWS_FOLDER}
     COMMAND ${CMAKE_COMMAND} ${VERTEBRA_INSTALLER_BUILD}

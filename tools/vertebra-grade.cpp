@@ -9,7 +9,9 @@
 #include <string>
 
 #include "tools/BatchGrader.h"
+#include "tools/HostSystem.h"
 #include "tools/InputEncoding.h"
+#include "tools/InstallationCheck.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -37,7 +39,9 @@ private:
 };
 #endif
 
-constexpr const char* kUsage = "usage: vertebra-grade [--values] [--decimal-comma] [--csv] [FILE]";
+constexpr const char* kUsage =
+    "usage: vertebra-grade [--values] [--decimal-comma] [--csv] [FILE]\n"
+    "       vertebra-grade --validate";
 constexpr const char* kVersion = "vertebra-grade " VERTEBRA_VERSION;
 
 constexpr const char* kHelp =
@@ -71,7 +75,14 @@ constexpr const char* kHelp =
     "  --version         print the version and exit\n"
     "\n"
     "Exit status: 0 every case graded, 1 some case failed (see standard error),\n"
-    "2 the input cannot be read or the arguments are wrong.\n";
+    "2 the input cannot be read or the arguments are wrong.\n"
+    "\n"
+    "--validate checks the installation this program belongs to, for a laboratory's\n"
+    "records, and writes a dated record in Russian to standard output: every file of the\n"
+    "installation against the list of their SHA-256 digests made when it was built (and no\n"
+    "other file in its own folders), and the known-answer cases of its validation folder\n"
+    "graded and compared with their expected answers. Exit status: 0 everything matches,\n"
+    "1 some file or case does not (each is named), 2 the list or the cases cannot be read.\n";
 
 int UsageError(const std::string& message) {
     std::cerr << "vertebra-grade: " << message << '\n' << kUsage << '\n';
@@ -86,11 +97,27 @@ std::string ReadAll(std::istream& in) {
     return bytes;
 }
 
+int Validate() {
+    const std::filesystem::path program = vertebra::RunningProgram();
+    if (program.empty()) {
+        std::cerr << "vertebra-grade: the check could not be made: the system does not tell "
+                     "where this program is\n";
+        return 2;
+    }
+    const vertebra::RecordContext context{kVersion, vertebra::LocalTimeText(),
+                                          vertebra::SystemDescription()};
+    const int status = vertebra::WriteValidationRecord(vertebra::LayoutOfInstallation(program),
+                                                       context, std::cout, std::cerr);
+    std::cout.flush();
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     vertebra::BatchOptions options;
     const char* file = nullptr;
+    bool validate = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -101,7 +128,9 @@ int main(int argc, char** argv) {
             std::cout << kVersion << '\n';
             return 0;
         }
-        if (arg == "--values") {
+        if (arg == "--validate") {
+            validate = true;
+        } else if (arg == "--values") {
             options.withValues = true;
         } else if (arg == "--decimal-comma") {
             options.decimalComma = true;
@@ -116,6 +145,8 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (validate && (argc != 2)) return UsageError("--validate takes no other argument");
+
 #ifdef _WIN32
     // The same bytes on every system: no line-end translation on the way in or out. What it
     // writes is UTF-8, and a console shows it as such.
@@ -124,6 +155,7 @@ int main(int argc, char** argv) {
     const ConsoleOutputUtf8 console;
 #endif
     std::ios::sync_with_stdio(false);
+    if (validate) return Validate();
 
     const bool fromFile = file != nullptr && std::strcmp(file, "-") != 0;
     const std::string name = fromFile ? file : "standard input";

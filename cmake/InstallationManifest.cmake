@@ -1,0 +1,37 @@
+# The installation's file list, checked by `vertebra-grade --validate`: the SHA-256 of each file
+# of an installation, as sha256sum writes it ("<digest>  <path>", paths relative to the
+# installation's folder with "/", in byte order), so that the system's own sha256sum -c can read
+# it too. The list itself is not in it.
+#
+# As a script, of every file under ROOT:
+#   cmake -DROOT=<folder> -DMANIFEST=<the list's path under ROOT> -P InstallationManifest.cmake
+# Included, vertebra_write_manifest(<folder> <the list's path under it> <files>) lists the files
+# given by their paths under the folder.
+
+function(vertebra_write_manifest root manifest files)
+    set(lines "")
+    set(places "")
+    foreach(place IN LISTS files)
+        if(NOT place STREQUAL manifest AND NOT IS_DIRECTORY "${root}/${place}")
+            list(APPEND places "${place}")
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES places)
+    list(SORT places)
+    if(NOT places)
+        message(FATAL_ERROR "no files to list in ${root}/${manifest}")
+    endif()
+    foreach(place IN LISTS places)
+        file(SHA256 "${root}/${place}" digest)
+        string(APPEND lines "${digest}  ${place}\n")
+    endforeach()
+    get_filename_component(folder "${root}/${manifest}" DIRECTORY)
+    file(MAKE_DIRECTORY "${folder}")
+    file(WRITE "${root}/${manifest}" "${lines}")
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    cmake_policy(VERSION 3.25)
+    file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${ROOT}" "${ROOT}/*")
+    vertebra_write_manifest("${ROOT}" "${MANIFEST}" "${files}")
+endif()

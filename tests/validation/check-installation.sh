@@ -1,0 +1,89 @@
+#!/bin/sh
+# The installation check as a quality manager runs it, on a copy of a real installation: the copy
+# untouched must pass; each change given must fail it and the record must name what changed.
+#   check-installation.sh FOLDER WORK CHECKER VALIDATION [RUNNER] -- CHANGE...
+# FOLDER is the installation's folder (the Windows folder), or deb:BUILD for the usr folder of the
+# Debian package built in BUILD, unpacked; WORK a folder for the copies, CHECKER the checking program and VALIDATION the validation folder, both
+# relative to FOLDER; RUNNER runs the program (Wine). A CHANGE is one of
+#   change:FILE   a byte of FILE changed          remove:FILE   FILE removed
+#   extra:FILE    FILE put into the installation  answer:ID     the expected answer of case ID changed
+#   list:remove   the file list removed           list:garbage  the file list not a file list
+set -eu
+folder=$1 work=$2 checker=$3 validation=$4
+shift 4
+runner=""
+if [ "$1" != "--" ]; then runner=$1; shift; fi
+shift  # --
+
+failures=0
+rm -rf "$work"
+mkdir -p "$work"
+case "$folder" in
+    deb:*) deb=$(ls "${folder#deb:}"/vertebra_*.deb | head -n 1)
+           dpkg-deb -x "$deb" "$work/unpacked"
+           folder="$work/unpacked/usr" ;;
+esac
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Runs the check in a fresh copy changed by $1; sets status and record.
+run_check() {
+    copy="$work/$(echo "$1" | tr ':/.' '___')"
+    rm -rf "$copy"
+    cp -a "$folder" "$copy"
+    case "$1" in
+        untouched) ;;
+        change:*) file="$copy/${1#change:}"
+                  byte=$(od -An -tu1 -j 100 -N 1 "$file" | tr -d ' ')
+                  printf "\\$(printf '%03o' $(( (byte + 1) % 256 )))" |
+                      dd of="$file" bs=1 seek=100 conv=notrunc 2>/dev/null ;;
+        remove:*) rm -f "$copy/${1#remove:}" ;;
+        extra:*) mkdir -p "$(dirname "$copy/${1#extra:}")"; echo planted > "$copy/${1#extra:}" ;;
+        answer:*) id=${1#answer:}
+                  expected="$copy/$validation/known-answers.expected.tsv"
+                  grep -q "^$id	" "$expected" || { fail "no case $id"; return; }
+                  # Its tally ВЖ made wrong, the row still shaped as an answer.
+                  sed -i "s/^\\($id	.*\\)	\\([0-9]*\\)	\\(\\([^	]*	\\)\\{16\\}\\)$/\\1	9\\2	\\3/" "$expected" ;;
+        list:remove) rm -f "$copy/$validation/manifest.sha256" ;;
+        list:garbage) echo "not a list" > "$copy/$validation/manifest.sha256" ;;
+    esac
+    set +e
+    record=$($runner "$copy/$checker" --validate 2>"$work/stderr")
+    status=$?
+    set -e
+    echo "==== $1: status $status"
+    echo "$record"
+    cat "$work/stderr"
+}
+
+expect() {  # status, then texts the record must hold
+    want=$1; shift
+    [ "$status" = "$want" ] || fail "$case: status $status, expected $want"
+    for text in "$@"; do
+        echo "$record" | grep -qF -- "$text" || fail "$case: the record lacks '$text'"
+    done
+    if [ "$want" != 0 ] && echo "$record" | grep -q "ПРОВЕРКА ПРОЙДЕНА"; then
+        fail "$case: the record says the check passed"
+    fi
+}
+
+case=untouched
+run_check untouched
+expect 0 "ЗАКЛЮЧЕНИЕ: ПРОВЕРКА ПРОЙДЕНА" "Таблица границ:         SHA-256 " \
+    "Примеров: " "; не дали: 0."
+echo "$record" | grep -qE "ОТЛИЧАЕТСЯ|ОТСУТСТВУЕТ|ЛИШНИЙ" && fail "untouched: a file did not match"
+
+for case in "$@"; do
+    run_check "$case"
+    case "$case" in
+        change:*) expect 1 "ОТЛИЧАЕТСЯ   ${case#change:}" "ПРОВЕРКА НЕ ПРОЙДЕНА" ;;
+        remove:*) expect 1 "ОТСУТСТВУЕТ  ${case#remove:}" "ПРОВЕРКА НЕ ПРОЙДЕНА" ;;
+        extra:*) expect 1 "ЛИШНИЙ       ${case#extra:}" "ПРОВЕРКА НЕ ПРОЙДЕНА" ;;
+        answer:*) expect 1 "ОТЛИЧАЕТСЯ   $validation/known-answers.expected.tsv" \
+                      "   ${case#answer:}: столбец ВЖ: ожидалось «9" "не дали: 1." ;;
+        list:*) expect 2 "ПРОВЕРКА НЕ ВЫПОЛНЕНА" ;;
+        *) fail "unknown change $case" ;;
+    esac
+done
+rm -rf "$work"
+[ "$failures" = 0 ] || { echo "$failures failure(s)"; exit 1; }
+echo "installation check: every case as expected"

@@ -1,0 +1,359 @@
+#include "tools/InstallationCheck.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <sstream>
+
+#include "core/ThresholdTable.h"
+#include "tools/BatchGrader.h"
+#include "tools/Sha256.h"
+
+namespace vertebra {
+
+namespace {
+
+std::filesystem::path FromUtf8(std::string_view text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string ToUtf8(const std::filesystem::path& path) {
+    const std::u8string text = path.generic_u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// The path without "." and "..", and without a separator at its end.
+std::filesystem::path Normal(const std::filesystem::path& path) {
+    std::filesystem::path normal = path.lexically_normal();
+    return normal.has_relative_path() && !normal.has_filename() ? normal.parent_path() : normal;
+}
+
+std::vector<std::string_view> Lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        lines.push_back(line);
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return lines;
+}
+
+std::vector<std::string_view> Columns(std::string_view line) {
+    std::vector<std::string_view> columns;
+    for (;;) {
+        const std::size_t tab = line.find('\t');
+        columns.push_back(line.substr(0, tab));
+        if (tab == std::string_view::npos) return columns;
+        line.remove_prefix(tab + 1);
+    }
+}
+
+bool IsHexDigest(std::string_view text) {
+    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+std::string PathError(std::string_view path) {
+    if (path.empty()) return "no file name";
+    if (path.front() == '/') return "an absolute path";
+    if (path.find_first_of("\\:") != std::string_view::npos) return "a backslash or colon in it";
+    for (std::string_view rest = path;;) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        if (part.empty() || part == "." || part == "..") return "\".\", \"..\" or an empty part";
+        if (slash == std::string_view::npos) return {};
+        rest.remove_prefix(slash + 1);
+    }
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path, std::string* error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        *error = "it is a folder";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = std::filesystem::exists(path, ec) ? "it cannot be opened" : "it does not exist";
+        return std::nullopt;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) {
+        *error = "reading it failed";
+        return std::nullopt;
+    }
+    return std::move(bytes).str();
+}
+
+std::string FormatBound(double value) {
+    char buffer[32];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+}  // namespace
+
+InstallationLayout LayoutOfInstallation(const std::filesystem::path& program) {
+    InstallationLayout layout;
+    layout.root = Normal(program.parent_path() / FromUtf8(VERTEBRA_ROOT_FROM_PROGRAM));
+    layout.validation = layout.root / FromUtf8(VERTEBRA_VALIDATION_FOLDER);
+    for (std::string_view folders = VERTEBRA_OWN_FOLDERS; !folders.empty();) {
+        const std::size_t bar = std::min(folders.find('|'), folders.size());
+        layout.ownFolders.push_back(FromUtf8(folders.substr(0, bar)));
+        folders.remove_prefix(std::min(bar + 1, folders.size()));
+    }
+    return layout;
+}
+
+Manifest ParseManifest(std::string_view text) {
+    Manifest manifest;
+    std::set<std::string_view> named;
+    long number = 0;
+    for (const std::string_view line : Lines(text)) {
+        ++number;
+        const std::string where = "line " + std::to_string(number) + ": ";
+        if (line.size() < 67 || !IsHexDigest(line.substr(0, 64)) || line.substr(64, 2) != "  ") {
+            manifest.error = where + "not \"<SHA-256 in 64 small hex digits>  <file>\"";
+            break;
+        }
+        const std::string_view path = line.substr(66);
+        if (const std::string error = PathError(path); !error.empty()) {
+            manifest.error = where + "the file \"" + std::string(path) + "\" has " + error;
+            break;
+        }
+        if (!named.insert(path).second) {
+            manifest.error = where + "the file \"" + std::string(path) + "\" is named twice";
+            break;
+        }
+        manifest.entries.push_back({std::string(line.substr(0, 64)), std::string(path)});
+    }
+    if (manifest.error.empty() && manifest.entries.empty()) manifest.error = "it names no file";
+    if (!manifest.error.empty()) manifest.entries.clear();
+    return manifest;
+}
+
+std::vector<FileResult> CheckFiles(const InstallationLayout& layout,
+                                   const std::vector<ManifestEntry>& entries) {
+    std::vector<FileResult> results;
+    std::set<std::string> listed;
+    for (const ManifestEntry& entry : entries) {
+        listed.insert(entry.path);
+        const std::filesystem::path path = layout.root / FromUtf8(entry.path);
+        std::error_code ec;
+        FileState state = FileState::Missing;
+        if (std::filesystem::is_regular_file(path, ec)) {
+            std::ifstream in(path, std::ios::binary);
+            const std::optional<std::string> digest =
+                in ? Sha256OfStream(in) : std::optional<std::string>();
+            state = !digest                   ? FileState::Unreadable
+                    : *digest == entry.digest ? FileState::Matches
+                                              : FileState::Differs;
+        } else if (std::filesystem::exists(path, ec)) {
+            state = FileState::Differs;  // a folder or a device where the file belongs
+        }
+        results.push_back({entry.path, state});
+    }
+
+    // The file list itself is not in the list; its digest stands in the record.
+    listed.insert(
+        ToUtf8(Normal(layout.validation / ManifestFile).lexically_relative(Normal(layout.root))));
+    std::set<std::string> extra;
+    for (const std::filesystem::path& folder : layout.ownFolders) {
+        std::error_code ec;
+        std::filesystem::recursive_directory_iterator it(Normal(layout.root / folder), ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            if (it->is_directory(ec)) continue;
+            const std::string path = ToUtf8(it->path().lexically_relative(Normal(layout.root)));
+            if (!listed.contains(path)) extra.insert(path);
+        }
+    }
+    for (const std::string& path : extra)
+        results.push_back({path, FileState::Extra});
+    return results;
+}
+
+AnswersResult CheckKnownAnswers(std::string_view cases, std::string_view expected) {
+    AnswersResult result;
+    std::ostringstream got;
+    std::ostringstream notes;  // texts graded by a part of them are among the cases on purpose
+    BatchOptions options;
+    options.withValues = true;
+    GradeBatch(cases, got, notes, options);
+    const std::string gotText = std::move(got).str();
+    const std::vector<std::string_view> gotLines = Lines(gotText);
+    const std::vector<std::string_view> expectedLines = Lines(expected);
+    if (expectedLines.empty() || expectedLines.front().substr(0, 3) != "id\t") {
+        result.error = "the expected answers do not begin with the table's column names";
+        return result;
+    }
+    const std::vector<std::string_view> header = Columns(gotLines.front());
+    if (expectedLines.front() != gotLines.front()) {
+        result.failures.push_back(
+            {"(названия столбцов)", "ожидалось «" + std::string(expectedLines.front()) +
+                                        "», получено «" + std::string(gotLines.front()) + "»"});
+    }
+
+    std::map<std::string_view, std::string_view> gotRows;
+    for (std::size_t i = 1; i < gotLines.size(); ++i)
+        gotRows.emplace(Columns(gotLines[i]).front(), gotLines[i]);
+    result.cases = long(gotLines.size()) - 1;
+
+    std::set<std::string_view> answered;
+    for (std::size_t i = 1; i < expectedLines.size(); ++i) {
+        const std::vector<std::string_view> want = Columns(expectedLines[i]);
+        const std::string id(want.front());
+        if (!answered.insert(want.front()).second) {
+            result.failures.push_back({id, "ожидаемый ответ дан дважды"});
+            continue;
+        }
+        const auto row = gotRows.find(want.front());
+        if (row == gotRows.end()) {
+            result.failures.push_back({id, "такого примера нет среди контрольных"});
+            continue;
+        }
+        const std::vector<std::string_view> have = Columns(row->second);
+        std::string difference;
+        for (std::size_t c = 1; c < std::max(want.size(), have.size()); ++c) {
+            const std::string_view w = c < want.size() ? want[c] : "(нет)";
+            const std::string_view h = c < have.size() ? have[c] : "(нет)";
+            if (w == h) continue;
+            if (!difference.empty()) difference += "; ";
+            difference += "столбец " + std::string(c < header.size() ? header[c] : "?") +
+                          ": ожидалось «" + std::string(w) + "», получено «" + std::string(h) + "»";
+        }
+        if (!difference.empty()) result.failures.push_back({id, difference});
+    }
+    for (const auto& [id, line] : gotRows) {
+        if (!answered.contains(id))
+            result.failures.push_back({std::string(id), "для примера нет ожидаемого ответа"});
+    }
+    return result;
+}
+
+std::string ThresholdTableDigest() {
+    Sha256 hash;
+    for (int n = 1; n <= MeasurementCount; ++n) {
+        std::string row = std::to_string(n);
+        for (double bound : ThresholdTable[n - 1])
+            row += '\t' + FormatBound(bound);
+        hash.Update(row + '\n');
+    }
+    return hash.HexDigest();
+}
+
+int WriteValidationRecord(const InstallationLayout& layout, const RecordContext& context,
+                          std::ostream& record, std::ostream& errors) {
+    const std::filesystem::path manifestPath = layout.validation / ManifestFile;
+    record << "ПРОТОКОЛ ПРОВЕРКИ УСТАНОВКИ ПРОГРАММЫ VERTEBRA\n\n"
+           << "Программа:              " << context.program << '\n'
+           << "Дата и время проверки:  " << context.when << '\n'
+           << "Система:                " << context.system << '\n'
+           << "Папка установки:        " << ToUtf8(layout.root) << '\n'
+           << "Таблица границ:         SHA-256 " << ThresholdTableDigest() << '\n';
+
+    // What could not be checked ends the record with that, never with a verdict.
+    auto notChecked = [&](const std::string& what, const std::string& why) {
+        record << "\nЗАКЛЮЧЕНИЕ: ПРОВЕРКА НЕ ВЫПОЛНЕНА: " << what << " не читается (" << why
+               << ").\n";
+        errors << "vertebra-grade: the check could not be made: " << why << '\n';
+        return 2;
+    };
+
+    std::string error;
+    const std::optional<std::string> manifestText = ReadFile(manifestPath, &error);
+    if (!manifestText) {
+        return notChecked("перечень файлов " + ToUtf8(manifestPath),
+                          ToUtf8(manifestPath) + ": " + error);
+    }
+    Sha256 manifestHash;
+    manifestHash.Update(*manifestText);
+    record << "Перечень файлов:        " << ToUtf8(manifestPath) << ", SHA-256 "
+           << manifestHash.HexDigest() << '\n';
+    const Manifest manifest = ParseManifest(*manifestText);
+    if (!manifest.error.empty()) {
+        return notChecked("перечень файлов " + ToUtf8(manifestPath),
+                          ToUtf8(manifestPath) + ": " + manifest.error);
+    }
+
+    const std::filesystem::path casesPath = layout.validation / KnownAnswersFile;
+    const std::filesystem::path expectedPath = layout.validation / ExpectedAnswersFile;
+    const std::optional<std::string> cases = ReadFile(casesPath, &error);
+    if (!cases)
+        return notChecked("файл примеров " + ToUtf8(casesPath), ToUtf8(casesPath) + ": " + error);
+    const std::optional<std::string> expected = ReadFile(expectedPath, &error);
+    if (!expected) {
+        return notChecked("файл ожидаемых ответов " + ToUtf8(expectedPath),
+                          ToUtf8(expectedPath) + ": " + error);
+    }
+    const AnswersResult answers = CheckKnownAnswers(*cases, *expected);
+    if (!answers.error.empty()) {
+        return notChecked("файл ожидаемых ответов " + ToUtf8(expectedPath),
+                          ToUtf8(expectedPath) + ": " + answers.error);
+    }
+
+    const std::vector<FileResult> files = CheckFiles(layout, manifest.entries);
+    long matching = 0;
+    std::vector<std::string> faults;
+    record << "\n1. ФАЙЛЫ УСТАНОВКИ (в перечне: " << manifest.entries.size() << ")\n";
+    for (const FileResult& file : files) {
+        const char* state = "";
+        switch (file.state) {
+            case FileState::Matches:
+                state = "совпадает  ";
+                ++matching;
+                break;
+            case FileState::Differs:
+                state = "ОТЛИЧАЕТСЯ ";
+                break;
+            case FileState::Missing:
+                state = "ОТСУТСТВУЕТ";
+                break;
+            case FileState::Extra:
+                state = "ЛИШНИЙ     ";
+                break;
+            case FileState::Unreadable:
+                state = "НЕ ЧИТАЕТСЯ";
+                break;
+        }
+        record << "   " << state << "  " << file.path << '\n';
+        if (file.state != FileState::Matches) faults.push_back(file.path);
+    }
+    record << "   Совпадают с перечнем: " << matching << " из " << manifest.entries.size()
+           << "; не совпадают, отсутствуют или лишние: " << faults.size() << ".\n";
+
+    record << "\n2. КОНТРОЛЬНЫЕ ПРИМЕРЫ (" << ToUtf8(casesPath) << ")\n"
+           << "   Примеров: " << answers.cases
+           << "; дали ожидаемый ответ: " << answers.cases - long(answers.failures.size())
+           << "; не дали: " << answers.failures.size() << ".\n";
+    for (const CaseFailure& failure : answers.failures)
+        record << "   " << failure.id << ": " << failure.difference << '\n';
+
+    const bool passed = faults.empty() && answers.failures.empty();
+    if (passed) {
+        record << "\nЗАКЛЮЧЕНИЕ: ПРОВЕРКА ПРОЙДЕНА. Файлы установки совпадают с перечнем (все, "
+               << manifest.entries.size() << "), лишних файлов нет; контрольные примеры дали "
+               << "ожидаемые ответы (все, " << answers.cases << ").\n";
+    } else {
+        record << "\nЗАКЛЮЧЕНИЕ: ПРОВЕРКА НЕ ПРОЙДЕНА.";
+        if (!faults.empty()) {
+            record << " Не совпадают с перечнем, отсутствуют или лишние файлы: " << faults.size()
+                   << '.';
+        }
+        if (!answers.failures.empty())
+            record << " Не дали ожидаемого ответа примеры: " << answers.failures.size() << '.';
+        record << " Не пользуйтесь программой для экспертиз, пока причина не устранена и "
+                  "проверка не пройдена (руководство пользователя, глава «Проверка "
+                  "установки»).\n";
+    }
+    record << "\nПроверку провёл: ______________________  Подпись: __________  Дата: __________\n";
+    return passed ? 0 : 1;
+}
+
+}  // namespace vertebra

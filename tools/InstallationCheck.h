@@ -1,0 +1,99 @@
+#pragma once
+
+// The check a bureau's quality manager runs after installing the program and after every update,
+// and the dated record it writes for the bureau's files:
+//
+// - every file of the installation against the file list made when it was built (a digest a
+//   file), and no file besides them in the folders that are the installation's own;
+// - the known answers: cases with answers derived from the published table, graded by the same
+//   code the programs grade with, compared with those answers.
+//
+// It only reads. A check that could not be made is never reported as passed.
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vertebra {
+
+// Where an installation keeps what the check reads.
+struct InstallationLayout {
+    std::filesystem::path root;        // the installation's folder; the file list counts from it
+    std::filesystem::path validation;  // the folder of the file list and the known answers
+    // Folders under root that hold the installation's files and nothing else: a file there that
+    // the list does not name is reported.
+    std::vector<std::filesystem::path> ownFolders;
+};
+
+// The files the check reads in the validation folder.
+inline constexpr std::string_view ManifestFile = "manifest.sha256";
+inline constexpr std::string_view KnownAnswersFile = "known-answers.txt";
+inline constexpr std::string_view ExpectedAnswersFile = "known-answers.expected.tsv";
+
+// The layout of the installation that holds `program`, given where an installation puts its
+// programs, its validation folder and its own folders relative to its folder.
+InstallationLayout LayoutOfInstallation(const std::filesystem::path& program);
+
+// The file list, as sha256sum writes it: a line a file, "<64 small hex digits>  <path>", the
+// path relative to the installation's folder with "/" between its parts; LF or CR LF.
+//
+//   "ba78...15ad  bin/vertebra\n"   -> {"ba78...15ad", "bin/vertebra"}
+//
+// Refused, with `error` naming the line: any other form, an absolute path, a path with "." or
+// ".." or an empty part, a backslash or a colon in it, a file named twice, and a list that
+// names no file at all.
+struct ManifestEntry {
+    std::string digest;
+    std::string path;
+};
+struct Manifest {
+    std::vector<ManifestEntry> entries;
+    std::string error;  // empty when the list could be read
+};
+Manifest ParseManifest(std::string_view text);
+
+enum class FileState { Matches, Differs, Missing, Extra, Unreadable };
+struct FileResult {
+    std::string path;  // as the list names it; for an extra file, relative to the root likewise
+    FileState state;
+};
+// Each listed file in the list's order, then each extra file found in the own folders, in
+// path order.
+std::vector<FileResult> CheckFiles(const InstallationLayout& layout,
+                                   const std::vector<ManifestEntry>& entries);
+
+// The known answers: `cases` in the batch tool's input, `expected` what the batch tool prints
+// for them with --values. Each case is graded anew and its row compared with the expected row of
+// the same id.
+struct CaseFailure {
+    std::string id;
+    std::string difference;  // in Russian: each column that differs, expected and got
+};
+struct AnswersResult {
+    long cases = 0;  // the cases graded
+    std::vector<CaseFailure> failures;
+    std::string error;  // the expected answers are not a table of answers: nothing was compared
+};
+AnswersResult CheckKnownAnswers(std::string_view cases, std::string_view expected);
+
+// An identifier of the table of bounds built into the program: the SHA-256 of its rows, each
+// measurement's number and ten bounds separated by tabs, a line each.
+std::string ThresholdTableDigest();
+
+// What the record says of the run besides the results.
+struct RecordContext {
+    std::string program;  // "vertebra-grade 1.0.0"
+    std::string when;     // the date and time, with the offset from UTC
+    std::string system;   // the operating system and its version
+};
+
+// Checks the installation and writes the record in Russian to `record`; the reason a check
+// could not be made also goes to `errors`. Returns 0 when every listed file matches, no extra
+// file is found and every case gives its expected answer; 1 when some file or case does not; 2
+// when the file list or the known answers cannot be read.
+int WriteValidationRecord(const InstallationLayout& layout, const RecordContext& context,
+                          std::ostream& record, std::ostream& errors);
+
+}  // namespace vertebra

@@ -14,14 +14,14 @@
 # it installed.
 set -eu
 
-QT_VERSION=6.4.2
-SOURCE_VERSION=6.4.2+dfsg-10
-# The source package as Debian published it; apt checks it against the archive's signed index,
-# and here it is checked once more against what this recipe was written for.
-SOURCE_FILES="
-1b4b5c8610a553d4211fa81e268b1a3b0a6339ae5444fdb7e60d7616da651970 qt6-base_6.4.2+dfsg-10.dsc
-4f14b89a9463a540fd84a6718b8519a2297119b454ef547721015a9e9019ae9e qt6-base_6.4.2+dfsg.orig.tar.xz
-d1a2621b1acb1606db7274ccdb96654564cea04af836c5b86da94e150714d16c qt6-base_6.4.2+dfsg-10.debian.tar.xz"
+# The source is the qt6-base of the version the host's Qt tools (qt6-base-dev) have, since the
+# two must be one release: a Debian update of qt6-base moves both. apt fetches it and checks it
+# against the archive's signed index. The versions this recipe was written for are checked once
+# more against the hashes below; another version is built on apt's check alone.
+PINNED_SOURCES="
+6.4.2+dfsg-10 1b4b5c8610a553d4211fa81e268b1a3b0a6339ae5444fdb7e60d7616da651970 qt6-base_6.4.2+dfsg-10.dsc
+6.4.2+dfsg-10 4f14b89a9463a540fd84a6718b8519a2297119b454ef547721015a9e9019ae9e qt6-base_6.4.2+dfsg.orig.tar.xz
+6.4.2+dfsg-10 d1a2621b1acb1606db7274ccdb96654564cea04af836c5b86da94e150714d16c qt6-base_6.4.2+dfsg-10.debian.tar.xz"
 
 # Only what the program uses. OpenGL off needs its dynamic variant off too, and tablet input is
 # off: the Windows plugin's tablet support needs headers Debian's source leaves out.
@@ -44,6 +44,11 @@ CONFIGURE_OPTIONS="
 -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_pcre2=OFF
 -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_doubleconversion=OFF"
 
+# Kits built in different folders and at different times give the same libraries: the build
+# folder's path is mapped away from what the compiler writes (WORK stands for it), and the build
+# takes its one time (rcc's file times, the link time stamp) from the source's changelog.
+REPRODUCIBLE_FLAGS="-ffile-prefix-map=WORK=/qt-kit"
+
 say() { echo "windows-qt-kit: $*" >&2; }
 fail() { say "$*"; exit 1; }
 
@@ -51,9 +56,13 @@ fail() { say "$*"; exit 1; }
 main() {
     cache=${VERTEBRA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vertebra}
     compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion 2>/dev/null || echo none)
-    digest=$(printf '%s\n' "$QT_VERSION" "$SOURCE_VERSION" "$SOURCE_FILES" "$CONFIGURE_OPTIONS" \
+    SOURCE_VERSION=$(dpkg-query -W -f='${source:Version}' qt6-base-dev 2>/dev/null || true)
+    upstream=${SOURCE_VERSION#*:}
+    QT_VERSION=${upstream%%[+-]*}
+    pinned=$(echo "$PINNED_SOURCES" | awk -v v="$SOURCE_VERSION" '$1 == v { print $2 "  " $3 }')
+    digest=$(printf '%s\n' "$SOURCE_VERSION" "$pinned" "$CONFIGURE_OPTIONS" "$REPRODUCIBLE_FLAGS" \
         "$compiler" | sha256sum | cut -c1-12)
-    kit=$cache/qt-$QT_VERSION-mingw-w64-$digest
+    kit=$cache/qt-${QT_VERSION:-none}-mingw-w64-$digest
 
     case "${1:-}" in
         path) echo "$kit"; return 0 ;;
@@ -62,9 +71,8 @@ main() {
     esac
     [ -f "$kit/.complete" ] && { echo "$kit"; return 0; }
 
-    host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
-    [ "${host_version%%+*}" = "$QT_VERSION" ] ||
-        fail "the host's Qt tools are ${host_version:-not installed}, but the kit is Qt $QT_VERSION: the two must be one release (install qt6-base-dev $QT_VERSION, or change this recipe)"
+    [ -n "$SOURCE_VERSION" ] ||
+        fail "the host's Qt tools (qt6-base-dev) are not installed: the kit is built from the source of their version, with them as its tools"
     [ "$compiler" != none ] || fail "mingw-w64's x86_64-w64-mingw32-g++-posix is not installed"
 
     mkdir -p "$cache"
@@ -77,6 +85,7 @@ main() {
     [ -f "$kit/.complete" ] && { echo "$kit"; return 0; }
 
     work=$cache/qt-kit-work
+    umask 022
     rm -rf "$work" "$kit"
     mkdir -p "$work/apt/lists/partial" "$work/apt/cache" "$work/apt/parts" "$work/source"
     trap 'rm -rf "$kit"; say "failed: no kit was installed (logs in $work)"' EXIT
@@ -106,25 +115,35 @@ download() {
                  -o Dir::State::Lists=$work/apt/lists -o Dir::Cache=$work/apt/cache
                  -o APT::Sandbox::User=$(id -un)"
 
-    say "downloading Debian's qt6-base $SOURCE_VERSION source"
+    say "downloading Debian's qt6-base $SOURCE_VERSION source, the version of the host's Qt tools"
     # shellcheck disable=SC2086
     apt-get $apt_options -q update >"$work/apt.log" 2>&1 ||
         { cat "$work/apt.log" >&2; fail "the source lists could not be read"; }
+    # apt refuses files whose hashes differ from the archive's signed index.
     # shellcheck disable=SC2086
     (cd "$work/source" && apt-get $apt_options -q source --download-only "qt6-base=$SOURCE_VERSION") \
-        >>"$work/apt.log" 2>&1 ||
-        { cat "$work/apt.log" >&2; fail "the source of qt6-base $SOURCE_VERSION could not be downloaded"; }
-    echo "$SOURCE_FILES" | sed '/^$/d; s/ /  /' >"$work/source/SHA256SUMS"
-    (cd "$work/source" && sha256sum --quiet -c SHA256SUMS) >&2 ||
-        fail "the downloaded source is not the one this recipe was written for: not installed"
-    dpkg-source --no-check -x "$work/source/qt6-base_$SOURCE_VERSION.dsc" "$work/qtbase" \
+        >>"$work/apt.log" 2>&1 || {
+        cat "$work/apt.log" >&2
+        fail "the source of qt6-base $SOURCE_VERSION could not be downloaded or did not match the archive's signed index; if the archive has a newer qt6-base, upgrade the host's Qt first (apt-get install --only-upgrade qt6-base-dev)"
+    }
+    if [ -n "$pinned" ]; then
+        echo "$pinned" >"$work/source/SHA256SUMS"
+        (cd "$work/source" && sha256sum --quiet -c SHA256SUMS) >&2 ||
+            fail "the downloaded source is not the one this recipe was written for: not installed"
+    fi
+    dpkg-source --no-check -x "$work/source/qt6-base_${SOURCE_VERSION#*:}.dsc" "$work/qtbase" \
         >"$work/unpack.log" 2>&1 || { cat "$work/unpack.log" >&2; fail "the source could not be unpacked"; }
 }
 
 configure() {
     say "configuring"
+    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$work/qtbase/debian/changelog" -STimestamp) ||
+        fail "the source's changelog has no date"
+    export SOURCE_DATE_EPOCH
+    flags=$(echo "$REPRODUCIBLE_FLAGS" | sed "s|WORK|$work|g")
     # shellcheck disable=SC2086
     cmake -S "$work/qtbase" -B "$work/build" -G Ninja $CONFIGURE_OPTIONS -DCMAKE_INSTALL_PREFIX="$kit" \
+        -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
         >"$work/configure.log" 2>&1 || { tail -n 40 "$work/configure.log" >&2; fail "configuring Qt failed"; }
 }
 

@@ -32,6 +32,12 @@ std::filesystem::path Normal(const std::filesystem::path& path) {
     return normal.has_relative_path() && !normal.has_filename() ? normal.parent_path() : normal;
 }
 
+// A path as the system writes it, for the record: "C:\\Program Files\\Vertebra", "/usr".
+std::string Shown(std::filesystem::path path) {
+    const std::u8string text = path.make_preferred().u8string();
+    return std::string(text.begin(), text.end());
+}
+
 std::vector<std::string_view> Lines(std::string_view text) {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
@@ -255,7 +261,7 @@ int WriteValidationRecord(const InstallationLayout& layout, const RecordContext&
            << "Программа:              " << context.program << '\n'
            << "Дата и время проверки:  " << context.when << '\n'
            << "Система:                " << context.system << '\n'
-           << "Папка установки:        " << ToUtf8(layout.root) << '\n'
+           << "Папка установки:        " << Shown(layout.root) << '\n'
            << "Таблица границ:         SHA-256 " << ThresholdTableDigest() << '\n';
 
     // What could not be checked ends the record with that, never with a verdict.
@@ -269,33 +275,33 @@ int WriteValidationRecord(const InstallationLayout& layout, const RecordContext&
     std::string error;
     const std::optional<std::string> manifestText = ReadFile(manifestPath, &error);
     if (!manifestText) {
-        return notChecked("перечень файлов " + ToUtf8(manifestPath),
-                          ToUtf8(manifestPath) + ": " + error);
+        return notChecked("перечень файлов " + Shown(manifestPath),
+                          Shown(manifestPath) + ": " + error);
     }
     Sha256 manifestHash;
     manifestHash.Update(*manifestText);
-    record << "Перечень файлов:        " << ToUtf8(manifestPath) << ", SHA-256 "
+    record << "Перечень файлов:        " << Shown(manifestPath) << ", SHA-256 "
            << manifestHash.HexDigest() << '\n';
     const Manifest manifest = ParseManifest(*manifestText);
     if (!manifest.error.empty()) {
-        return notChecked("перечень файлов " + ToUtf8(manifestPath),
-                          ToUtf8(manifestPath) + ": " + manifest.error);
+        return notChecked("перечень файлов " + Shown(manifestPath),
+                          Shown(manifestPath) + ": " + manifest.error);
     }
 
     const std::filesystem::path casesPath = layout.validation / KnownAnswersFile;
     const std::filesystem::path expectedPath = layout.validation / ExpectedAnswersFile;
     const std::optional<std::string> cases = ReadFile(casesPath, &error);
     if (!cases)
-        return notChecked("файл примеров " + ToUtf8(casesPath), ToUtf8(casesPath) + ": " + error);
+        return notChecked("файл примеров " + Shown(casesPath), Shown(casesPath) + ": " + error);
     const std::optional<std::string> expected = ReadFile(expectedPath, &error);
     if (!expected) {
-        return notChecked("файл ожидаемых ответов " + ToUtf8(expectedPath),
-                          ToUtf8(expectedPath) + ": " + error);
+        return notChecked("файл ожидаемых ответов " + Shown(expectedPath),
+                          Shown(expectedPath) + ": " + error);
     }
     const AnswersResult answers = CheckKnownAnswers(*cases, *expected);
     if (!answers.error.empty()) {
-        return notChecked("файл ожидаемых ответов " + ToUtf8(expectedPath),
-                          ToUtf8(expectedPath) + ": " + answers.error);
+        return notChecked("файл ожидаемых ответов " + Shown(expectedPath),
+                          Shown(expectedPath) + ": " + answers.error);
     }
 
     const std::vector<FileResult> files = CheckFiles(layout, manifest.entries);
@@ -328,7 +334,7 @@ int WriteValidationRecord(const InstallationLayout& layout, const RecordContext&
     record << "   Совпадают с перечнем: " << matching << " из " << manifest.entries.size()
            << "; не совпадают, отсутствуют или лишние: " << faults.size() << ".\n";
 
-    record << "\n2. КОНТРОЛЬНЫЕ ПРИМЕРЫ (" << ToUtf8(casesPath) << ")\n"
+    record << "\n2. КОНТРОЛЬНЫЕ ПРИМЕРЫ (" << Shown(casesPath) << ")\n"
            << "   Примеров: " << answers.cases
            << "; дали ожидаемый ответ: " << answers.cases - long(answers.failures.size())
            << "; не дали: " << answers.failures.size() << ".\n";

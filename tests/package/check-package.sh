@@ -34,7 +34,7 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 
 # The guide's pictures, drawn at build time.
-for picture in window page; do
+for picture in window page check-page; do
     file="$root/usr/share/doc/vertebra/images/$picture.png"
     [ "$(head -c 4 "$file" | tail -c 3)" = PNG ] || { echo "$file is not a PNG picture" >&2; exit 1; }
 done

@@ -24,13 +24,14 @@ TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev locales poppler-u
                  cups-daemon cups-client clang libclang-rt-14-dev clang-format appstream \
                  desktop-file-utils dpkg-dev file lintian man-db groff-base \
                  g++-mingw-w64-x86-64-posix ninja-build perl xz-utils \
-                 wine wine64 fonts-wine xvfb xauth xdotool ghostscript wixl msitools
+                 wine wine64 fonts-wine xvfb xauth xdotool ghostscript wixl msitools \
+                 zip faketime osslsigncode openssl git
 
 CONFIGURE = cmake --preset $(1) -B $(2) -DVERTEBRA_WERROR=$(WERROR) $(3)
 
 .PHONY: all deps deps-run configure build program windows-qt windows-build windows-package \
         sanitize-build fuzz-build run test windows-test sanitize-test fuzz format-check package \
-        bench clean
+        release reproducible-check bench clean
 
 all: build
 
@@ -131,7 +132,20 @@ test: format-check build windows-build sanitize-build fuzz-build
 
 # A Debian package of the program in $(BUILD): vertebra_<version>_<arch>.deb
 package: build
-	cd $(BUILD) && cpack --config CPackConfig.cmake
+	cd $(BUILD) && umask 022 && cpack --config CPackConfig.cmake
+
+# The release in $(BUILD)/release: the Debian package, the Windows zip and installer, SHA256SUMS;
+# the same bytes from every build of one commit. SIGN_PKCS12=FILE SIGN_PASSWORD_FILE=FILE sign the
+# Windows programs and the installer (cmake/release.sh).
+SIGN_PKCS12 ?=
+SIGN_PASSWORD_FILE ?=
+release: deps windows-qt
+	sh cmake/release.sh $(BUILD) $(WINDOWS_QT) $(if $(SIGN_PKCS12)$(SIGN_PASSWORD_FILE),"$(SIGN_PKCS12)" "$(SIGN_PASSWORD_FILE)")
+
+# Two releases of this commit from two clones, in different folders, time zones, umasks and
+# locales, each with a Qt kit of its own, compared byte for byte (about an hour on 2 cores).
+reproducible-check: deps
+	sh cmake/reproducible-check.sh $(abspath $(BUILD))/reproducible
 
 bench: build
 	$(BUILD)/bin/core_bench

@@ -28,6 +28,7 @@ function(vertebra_write_manifest root manifest files)
     get_filename_component(folder "${root}/${manifest}" DIRECTORY)
     file(MAKE_DIRECTORY "${folder}")
     file(WRITE "${root}/${manifest}" "${lines}")
+    file(CHMOD "${root}/${manifest}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)

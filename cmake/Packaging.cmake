@@ -60,6 +60,9 @@ set(CPACK_VERTEBRA_STRIP ${CMAKE_STRIP})
 set(CPACK_VERTEBRA_MANIFEST ${VERTEBRA_VALIDATION_FOLDER}/manifest.sha256)
 set(CPACK_VERTEBRA_MANIFEST_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/InstallationManifest.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/StripPackage.cmake)
+# The package's one time, its files' and its members', is the commit's.
+set(CPACK_VERTEBRA_SOURCE ${PROJECT_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackProject.cmake)
 # Directories as the archive wants them whatever the builder's umask.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

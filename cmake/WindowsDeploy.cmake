@@ -21,6 +21,9 @@ find_file(VERTEBRA_WINPTHREAD_DLL libwinpthread-1.dll PATHS /usr/x86_64-w64-ming
 find_program(VERTEBRA_WIXL wixl REQUIRED)
 find_program(VERTEBRA_MSIBUILD msibuild REQUIRED)
 find_program(VERTEBRA_MSIINFO msiinfo REQUIRED)
+find_program(VERTEBRA_FAKETIME faketime REQUIRED)
+find_program(VERTEBRA_ZIP zip REQUIRED)
+find_program(VERTEBRA_OSSLSIGNCODE osslsigncode)
 find_file(VERTEBRA_QT_TRANSLATION qtbase_ru.qm PATHS /usr/share/qt6/translations
     NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
@@ -45,7 +48,8 @@ endforeach()
 set(VERTEBRA_INSTALLER_BUILD -DFOLDER=${CMAKE_BINARY_DIR}/${VERTEBRA_WINDOWS_FOLDER}
     -DWXS=${PROJECT_SOURCE_DIR}/packaging/windows/Vertebra.wxs
     -DICON=${PROJECT_SOURCE_DIR}/resources/MAINICON.ico -DWIXL=${VERTEBRA_WIXL}
-    -DMSIBUILD=${VERTEBRA_MSIBUILD} -DMSIINFO=${VERTEBRA_MSIINFO})
+    -DMSIBUILD=${VERTEBRA_MSIBUILD} -DMSIINFO=${VERTEBRA_MSIINFO} -DFAKETIME=${VERTEBRA_FAKETIME}
+    -DSOURCE=${PROJECT_SOURCE_DIR})
 
 string(JOIN "\n" _files ${VERTEBRA_WINDOWS_FILES})
 file(WRITE ${CMAKE_BINARY_DIR}/windows-files.txt "${_files}\n")
@@ -58,21 +62,18 @@ add_custom_target(windows-runtime ALL
         -P ${PROJECT_SOURCE_DIR}/cmake/WindowsFolder.cmake
     COMMENT "Qt and the compiler's runtime beside the programs"
     VERBATIM)
+# How the folder, the zip and the installer are made, but for their places; signed when
+# VERTEBRA_SIGN_PKCS12 and VERTEBRA_SIGN_PASSWORD_FILE are in the environment.
+set(VERTEBRA_PACKAGE_BUILD ${VERTEBRA_INSTALLER_BUILD} -DFILES=${CMAKE_BINARY_DIR}/windows-files.txt
+    -DPROGRAMS=$<TARGET_FILE:vertebra>,$<TARGET_FILE:vertebra-grade> -DSTRIP=${CMAKE_STRIP}
+    -DMANIFEST=${VERTEBRA_VALIDATION_FOLDER}/manifest.sha256 -DOSSLSIGNCODE=${VERTEBRA_OSSLSIGNCODE}
+    -DZIP_TOOL=${VERTEBRA_ZIP} -DVERSION=${PROJECT_VERSION})
 add_custom_target(windows-package
-    COMMAND ${CMAKE_COMMAND} -DFOLDER=${CMAKE_BINARY_DIR}/${VERTEBRA_WINDOWS_FOLDER} -DFRESH=ON
-        -DFILES=${CMAKE_BINARY_DIR}/windows-files.txt
-        -DPROGRAMS=$<TARGET_FILE:vertebra>,$<TARGET_FILE:vertebra-grade>
-        -DSTRIP=${CMAKE_STRIP} -P ${PROJECT_SOURCE_DIR}/cmake/WindowsFolder.cmake
-    COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_BINARY_DIR}/${VERTEBRA_WINDOWS_FOLDER}
-        -DMANIFEST=${VERTEBRA_VALIDATION_FOLDER}/manifest.sha256
-        -P ${PROJECT_SOURCE_DIR}/cmake/InstallationManifest.cmake
-    COMMAND ${CMAKE_COMMAND} -E tar cf ${VERTEBRA_WINDOWS_FOLDER}.zip --format=zip
-        ${VERTEBRA_WINDOWS_FOLDER}
-    COMMAND ${CMAKE_COMMAND} ${VERTEBRA_INSTALLER_BUILD}
-        -DMSI=${CMAKE_BINARY_DIR}/${VERTEBRA_WINDOWS_FOLDER}.msi -DVERSION=${PROJECT_VERSION}
+    COMMAND ${CMAKE_COMMAND} ${VERTEBRA_PACKAGE_BUILD}
+        -DZIP=${CMAKE_BINARY_DIR}/${VERTEBRA_WINDOWS_FOLDER}.zip
+        -DMSI=${CMAKE_BINARY_DIR}/${VERTEBRA_WINDOWS_FOLDER}.msi
         -DWORK=${CMAKE_BINARY_DIR}/windows-installer
-        -P ${PROJECT_SOURCE_DIR}/cmake/WindowsInstaller.cmake
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+        -P ${PROJECT_SOURCE_DIR}/cmake/WindowsPackage.cmake
     DEPENDS vertebra vertebra-grade
     COMMENT "The Windows folder ${VERTEBRA_WINDOWS_FOLDER}, its zip and its installer"
     VERBATIM)

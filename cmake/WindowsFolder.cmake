@@ -1,9 +1,14 @@
 cmake_policy(VERSION 3.25)
 # Fills a Windows folder: the files FILES lists ("source|place", a line each) copied, PROGRAMS
 # (comma-separated) copied; with STRIP the programs and libraries without their symbols, with FRESH
-# into an emptied folder.
+# into an emptied folder. With EPOCH, stripping writes that time into the files' headers, not
+# the current one.
 if(FRESH)
     file(REMOVE_RECURSE ${FOLDER})
+endif()
+set(strip ${STRIP})
+if(STRIP AND EPOCH)
+    set(strip ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${EPOCH} ${STRIP})
 endif()
 file(STRINGS ${FILES} pairs)
 foreach(pair ${pairs})
@@ -16,7 +21,7 @@ foreach(pair ${pairs})
     get_filename_component(folder ${FOLDER}/${place} DIRECTORY)
     file(MAKE_DIRECTORY ${folder})
     if(STRIP AND place MATCHES "\\.dll$")
-        execute_process(COMMAND ${STRIP} --strip-unneeded -o ${FOLDER}/${place} ${source}
+        execute_process(COMMAND ${strip} --strip-unneeded -o ${FOLDER}/${place} ${source}
             RESULT_VARIABLE status)
         if(NOT status EQUAL 0)
             message(FATAL_ERROR "${source} could not be stripped into ${FOLDER}")
@@ -28,7 +33,7 @@ endforeach()
 string(REPLACE "," ";" programs "${PROGRAMS}")
 foreach(program ${programs})
     get_filename_component(name ${program} NAME)
-    execute_process(COMMAND ${STRIP} -o ${FOLDER}/${name} ${program} RESULT_VARIABLE status)
+    execute_process(COMMAND ${strip} -o ${FOLDER}/${name} ${program} RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "${program} could not be stripped into ${FOLDER}")
     endif()

@@ -4,7 +4,18 @@ cmake_policy(VERSION 3.25)
 # with files.wxi and file-refs.wxi, then what the builder (wixl) cannot say, set in the built tables (msibuild):
 # each setting is written only when its property is given and stays when the program is removed,
 # and the setting properties pass to the elevated installation.
-#   -DFOLDER= -DMSI= -DVERSION= -DWXS= -DICON= -DWIXL= -DMSIBUILD= -DMSIINFO= -DWORK=
+#   -DFOLDER= -DMSI= -DVERSION= -DWXS= -DICON= -DWIXL= -DMSIBUILD= -DMSIINFO= -DFAKETIME= -DSOURCE=
+#   -DWORK=
+#
+# The same folder gives the same installer, byte for byte: the builder's and the database's
+# clock stand still at the commit's time (in UTC), the cabinet's file times are that time, the
+# product code follows from the version and the package code from the contents.
+include(${CMAKE_CURRENT_LIST_DIR}/SourceDateEpoch.cmake)
+vertebra_source_date_epoch(epoch "${SOURCE}")
+set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+string(TIMESTAMP frozen_time "%Y-%m-%d %H:%M:%S" UTC)
+set(frozen ${CMAKE_COMMAND} -E env TZ=UTC ${FAKETIME} -f "@${frozen_time}")
+
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(GLOB_RECURSE files RELATIVE ${FOLDER} ${FOLDER}/*)
@@ -43,10 +54,19 @@ file(WRITE ${WORK}/file-refs.wxi "<?xml version=\"1.0\" encoding=\"utf-8\"?>
 ${references}</Include>
 ")
 
+file(GLOB_RECURSE placed LIST_DIRECTORIES false ${FOLDER}/*)
+execute_process(COMMAND touch -h -d @${epoch} ${placed} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the times of the files in ${FOLDER} could not be set")
+endif()
+# A product code of each version's own, so that a newer version replaces an older one.
+string(UUID product_code NAMESPACE 3917fe6d-cb7f-4cc1-82b8-bf85b2627893 NAME "product ${VERSION}"
+    TYPE SHA1 UPPER)
+
 # wixl takes the files' sources relative to where it runs: the folder.
 file(RELATIVE_PATH icon ${FOLDER} ${ICON})
-execute_process(COMMAND ${WIXL} -a x64 -D Version=${VERSION} -D Icon=${icon} -I ${WORK}
-        -o ${WORK}/unfinished.msi ${WXS}
+execute_process(COMMAND ${frozen} ${WIXL} -a x64 -D Version=${VERSION} -D Icon=${icon}
+        -D ProductCode=${product_code} -I ${WORK} -o ${WORK}/unfinished.msi ${WXS}
     WORKING_DIRECTORY ${FOLDER}
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT status EQUAL 0)
@@ -55,7 +75,7 @@ endif()
 
 # Runs msibuild on the installer being built; `what` says what for, should it fail.
 function(msibuild what)
-    execute_process(COMMAND ${MSIBUILD} ${WORK}/unfinished.msi ${ARGN}
+    execute_process(COMMAND ${frozen} ${MSIBUILD} ${WORK}/unfinished.msi ${ARGN}
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "msibuild could not ${what}:\n${out}")
@@ -88,4 +108,30 @@ if(NOT status EQUAL 0 OR NOT table MATCHES "SecureCustomProperties\t[^\r\n]*TITL
 endif()
 file(WRITE ${WORK}/Property.idt "${table}")
 msibuild("set the installer's properties" -i ${WORK}/Property.idt)
+
+# The package code: different packages must have different codes, so it is drawn from the
+# database itself, after wixl's random one is replaced by a fixed one.
+execute_process(COMMAND ${MSIINFO} suminfo ${WORK}/unfinished.msi
+    OUTPUT_VARIABLE summary RESULT_VARIABLE status)
+foreach(field Subject Author Template)
+    string(REGEX MATCH "\n${field}: ([^\n]*)" line "\n${summary}")
+    set(${field} "${CMAKE_MATCH_1}")
+endforeach()
+if(NOT status EQUAL 0 OR NOT Template)
+    message(FATAL_ERROR "the installer's summary could not be read:\n${summary}")
+endif()
+# The template ("x64;1033") is no list: the summary is written with each field whole.
+function(set_package_code code)
+    execute_process(COMMAND ${frozen} ${MSIBUILD} ${WORK}/unfinished.msi
+            -s "${Subject}" "${Author}" "${Template}" "{${code}}"
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "msibuild could not set the package code:\n${out}")
+    endif()
+endfunction()
+set_package_code(00000000-0000-0000-0000-000000000000)
+file(SHA256 ${WORK}/unfinished.msi contents)
+string(UUID package_code NAMESPACE 3917fe6d-cb7f-4cc1-82b8-bf85b2627893 NAME "package ${contents}"
+    TYPE SHA1 UPPER)
+set_package_code(${package_code})
 file(RENAME ${WORK}/unfinished.msi ${MSI})

@@ -51,7 +51,7 @@ run_check() {
     status=$?
     set -e
     echo "==== $1: status $status"
-    echo "$record"
+    printf "%s\n" "$record"
     cat "$work/stderr"
 }
 
@@ -59,9 +59,9 @@ expect() {  # status, then texts the record must hold
     want=$1; shift
     [ "$status" = "$want" ] || fail "$case: status $status, expected $want"
     for text in "$@"; do
-        echo "$record" | grep -qF -- "$text" || fail "$case: the record lacks '$text'"
+        printf "%s\n" "$record" | grep -qF -- "$text" || fail "$case: the record lacks '$text'"
     done
-    if [ "$want" != 0 ] && echo "$record" | grep -q "ПРОВЕРКА ПРОЙДЕНА"; then
+    if [ "$want" != 0 ] && printf "%s\n" "$record" | grep -q "ПРОВЕРКА ПРОЙДЕНА"; then
         fail "$case: the record says the check passed"
     fi
 }
@@ -70,7 +70,7 @@ case=untouched
 run_check untouched
 expect 0 "ЗАКЛЮЧЕНИЕ: ПРОВЕРКА ПРОЙДЕНА" "Таблица границ:         SHA-256 " \
     "Примеров: " "; не дали: 0."
-echo "$record" | grep -qE "ОТЛИЧАЕТСЯ|ОТСУТСТВУЕТ|ЛИШНИЙ" && fail "untouched: a file did not match"
+printf "%s\n" "$record" | grep -qE "ОТЛИЧАЕТСЯ|ОТСУТСТВУЕТ|ЛИШНИЙ" && fail "untouched: a file did not match"
 
 for case in "$@"; do
     run_check "$case"

@@ -1,0 +1,73 @@
+#!/bin/sh
+# make release: the Debian package, the Windows folder's zip and the installer, with SHA256SUMS
+# listing the three, in BUILD/release; built in BUILD/release-build from this source.
+#   release.sh BUILD KIT [SIGN_PKCS12 SIGN_PASSWORD_FILE]
+#
+# Every build of one commit gives the same bytes, wherever, whenever and by whomever it runs: the
+# build fixes its own umask, time zone and locale, and takes its one time from the commit
+# (cmake/SourceDateEpoch.cmake). Signing, when a certificate is given, signs vertebra.exe,
+# vertebra-grade.exe and the installer before the zip and the installer are made of them; its
+# time is the commit's too, so one key gives the same signed files. Anything that fails leaves
+# no release at all: BUILD/release is made whole at the end or not at all.
+set -eu
+umask 022
+TZ=UTC LC_ALL=C.UTF-8
+export TZ LC_ALL
+unset SOURCE_DATE_EPOCH
+
+say() { echo "release: $*" >&2; }
+fail() { say "$*"; exit 1; }
+absolute() { case "$1" in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+
+[ $# -eq 2 ] || [ $# -eq 4 ] || fail "usage: release.sh BUILD KIT [SIGN_PKCS12 SIGN_PASSWORD_FILE]"
+build=$(absolute "$1")
+kit=$2
+pkcs12=${3:-}
+password=${4:-}
+source=$(cd "$(dirname "$0")/.." && pwd)
+release=$build/release
+
+# An old release is not left to be taken for this one.
+rm -rf "$release" "$release.partial"
+
+if [ -n "$pkcs12$password" ]; then
+    [ -n "$pkcs12" ] && [ -n "$password" ] ||
+        fail "signing needs both SIGN_PKCS12=FILE (the certificate and key, PKCS#12) and SIGN_PASSWORD_FILE=FILE (its password)"
+    pkcs12=$(absolute "$pkcs12")
+    password=$(absolute "$password")
+    [ -f "$pkcs12" ] || fail "the certificate $pkcs12 does not exist or is not a file"
+    [ -r "$pkcs12" ] || fail "the certificate $pkcs12 cannot be read"
+    [ -f "$password" ] || fail "the password file $password does not exist or is not a file"
+    [ -r "$password" ] || fail "the password file $password cannot be read"
+    command -v osslsigncode >/dev/null || fail "signing needs osslsigncode, which is not installed"
+    if ! why=$(openssl pkcs12 -in "$pkcs12" -passin "file:$password" -nokeys -noout 2>&1); then
+        fail "the certificate $pkcs12 cannot be opened with the password in $password (a wrong password, or not a PKCS#12 file): $why"
+    fi
+fi
+
+trap 'rm -rf "$release.partial"; say "failed: no release was made in $release"' EXIT
+
+linux=$build/release-build/linux
+windows=$build/release-build/windows
+say "the Debian package, in $linux"
+cmake -S "$source" --preset default -B "$linux" -DVERTEBRA_TESTS=OFF -DVERTEBRA_BENCH=OFF \
+    -DVERTEBRA_WERROR=OFF >/dev/null
+cmake --build "$linux" -j "$(nproc)"
+rm -f "$linux"/vertebra_*.deb
+(cd "$linux" && cpack --config CPackConfig.cmake)
+
+say "the Windows folder, zip and installer, in $windows"
+[ -f "$kit/.complete" ] || fail "the Qt kit for Windows is not built: $kit"
+cmake -S "$source" --preset windows -B "$windows" -DVERTEBRA_TESTS=OFF -DVERTEBRA_WERROR=OFF \
+    -DCMAKE_PREFIX_PATH="$kit" >/dev/null
+VERTEBRA_SIGN_PKCS12=$pkcs12 VERTEBRA_SIGN_PASSWORD_FILE=$password \
+    cmake --build "$windows" -j "$(nproc)" --target windows-package
+
+mkdir -p "$release.partial"
+cp "$linux"/vertebra_*.deb "$windows"/vertebra-*-windows-x64.zip \
+    "$windows"/vertebra-*-windows-x64.msi "$release.partial"/
+(cd "$release.partial" && sha256sum -- * > SHA256SUMS)
+mv "$release.partial" "$release"
+trap - EXIT
+say "made $release:"
+cat "$release/SHA256SUMS"

@@ -151,6 +151,10 @@ TEST_F(Installer, SilentInstallPutsEveryFileTheShortcutAndTheEntryInPlace) {
                       L"TITLE=\"Бюро СМЭ Ормелинской области\""),
               0u);
     EXPECT_EQ(Files(ProgramFolder), Files(Environment("VERTEBRA_TEST_FOLDER")));
+    // The installation checks itself: every file as its list has it, every known answer.
+    EXPECT_EQ(::Run(L"\"" + QDir::toNativeSeparators(ProgramFolder).toStdWString() +
+                    L"\\vertebra-grade.exe\" --validate"),
+              0u);
     EXPECT_TRUE(QFileInfo::exists(StartMenuShortcut())) << StartMenuShortcut().toStdString();
     EXPECT_EQ(InstalledVersions(),
               std::vector{Environment("VERTEBRA_TEST_VERSION").toStdWString()});

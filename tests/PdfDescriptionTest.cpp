@@ -1,21 +1,25 @@
-// What a saved appendix says about itself: its XMP, and its information dictionary put in place of
-// Qt's in the bytes Qt wrote; files laid out otherwise refused.
+// What a saved appendix says about itself: its XMP, its information dictionary put in place of
+// Qt's in the bytes Qt wrote, files laid out otherwise refused, and the page itself where it was.
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <cmath>
 #include <functional>
 
 #include "PageWords.h"
 #include "QStringPrinter.h"
+#include "report/PagePainter.h"
 #include "report/PdfDescription.h"
 #include "report/PrForm.h"
+#include "report/PreviewWindow.h"
 
 namespace {
 
@@ -389,6 +393,62 @@ TEST(AppendixTime, LocalTimeInWholeSecondsAtItsOffset) {
     EXPECT_EQ(d.created, local.addMSecs(-999));
     EXPECT_EQ(d.created.offsetFromUtc(), local.offsetFromUtc());
     EXPECT_EQ(d.created.time(), QTime(12, 30, 15));
+}
+
+// The page saved as it was before it described itself: one PDF, drawn as the preview draws it.
+void SaveThePlainWay(const ReportPage& page, const QString& path) {
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setPageLayout(page.settings.PageLayout());
+    QPainter painter(&writer);
+    PaintPage(painter, page, QPointF(writer.resolution(), writer.resolution()));
+}
+
+TEST(SavedAppendix, EveryWordWhereItWas) {
+    TSculpForm form(nullptr);
+    form.Label(u"QRLabel68").SetText("55,6");
+    form.Label(u"QRLabel93").SetText("      ДЖ");
+    form.Label(u"QRLabel127").SetText("Новиков А.А.");
+    QTemporaryDir dir;
+    const QString plain = dir.filePath("plain.pdf"), saved = dir.filePath("saved.pdf");
+    SaveThePlainWay(form.Page(), plain);
+    const PreviewWindow preview(form.Page(), {});
+    QString error;
+    ASSERT_TRUE(preview.SaveAsPdf(saved, &error)) << error.toStdString();
+
+    const std::vector<PdfWord> before = WordsOf(plain), after = WordsOf(saved);
+    ASSERT_GT(before.size(), 100u);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].text, before[i].text);
+        EXPECT_NEAR(after[i].xMin, before[i].xMin, 0.5) << before[i].text.toStdString();
+        EXPECT_NEAR(after[i].yMin, before[i].yMin, 0.5) << before[i].text.toStdString();
+        EXPECT_NEAR(after[i].xMax, before[i].xMax, 0.5) << before[i].text.toStdString();
+        EXPECT_NEAR(after[i].yMax, before[i].yMax, 0.5) << before[i].text.toStdString();
+    }
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    EXPECT_EQ(LayoutProblems(pdf), QStringList());
+    // "Новиков А.А."
+    EXPECT_TRUE(
+        InformationObject(pdf).contains("/Author <FEFF041D043E04320438043A043E0432"
+                                        "0020"
+                                        "0410002E0410002E>"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({"plain.pdf", "saved.pdf"}));
+}
+
+TEST(SavedAppendix, FolderThatIsNotThereGetsNoFile) {
+    const TSculpForm form(nullptr);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("missing/appendix.pdf");
+    const PreviewWindow preview(form.Page(), {});
+    QString error;
+    EXPECT_FALSE(preview.SaveAsPdf(path, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QToolBar>
 
 #include "report/PagePainter.h"
@@ -109,8 +112,12 @@ bool PreviewWindow::SaveAsPdf(const QString& path, QString* error) const {
 }
 
 void PreviewWindow::AskAndSaveAsPdf() {
+    const QString name = QStringLiteral("Приложение к заключению эксперта от %1.pdf")
+                             .arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    const QString suggested =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
     const QString path = PreviewDialogs::Current().SaveFileName(
-        this, QStringLiteral("Сохранить в PDF"), QStringLiteral("PDF (*.pdf)"));
+        this, QStringLiteral("Сохранить в PDF"), suggested, QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty()) return;
     QString error;
     if (!SaveAsPdf(path, &error)) {

@@ -35,6 +35,8 @@ public:
 public slots:
     void PrintReport();
     void PrinterSetup();
+    // Asks where to save, offering "Приложение к заключению эксперта от <today>.pdf" in the
+    // user's documents folder; a failure goes to the error reporter.
     void AskAndSaveAsPdf();
 
 private:

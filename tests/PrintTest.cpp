@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -158,6 +159,7 @@ protected:
     // with appendix.pdf in m_target.
     struct Saved {
         QString path;
+        QStringList offered;        // what the file chooser offered
         QStringList boxes;          // the error boxes shown
         QDateTime before, after;    // the clock around the save
         QStringList temporaryLeft;  // what the save left in a temporary folder of its own
@@ -166,7 +168,7 @@ protected:
         TypeSomeTexts();
         ModalAnswers answers;
         QTemporaryDir temporary;
-        Saved saved{m_target.filePath("appendix.pdf"), {}, {}, {}, {}};
+        Saved saved{m_target.filePath("appendix.pdf"), {}, {}, {}, {}, {}};
         WithPreview([this] { Click("SpeedButton2"); },
                     [&](PreviewWindow* preview) {
                         answers.AnswerFileChooser(saved.path);
@@ -175,6 +177,7 @@ protected:
                         preview->findChild<QAction*>("SaveAsPdf")->trigger();
                         saved.after = QDateTime::currentDateTime();
                     });
+        saved.offered = answers.OfferedFileNames();
         saved.boxes = answers.Texts();
         saved.temporaryLeft = FolderEntries(temporary.path());
         return saved;
@@ -243,9 +246,18 @@ TEST_F(Printing, TextsPrintExactlyAsTyped) {
     ExpectTheTypedTexts(PrintOnePage());
 }
 
-TEST_F(Printing, SavingLeavesNothingButTheFile) {
+TEST_F(Printing, SavingOffersADatedNameInDocumentsAndLeavesNothingButTheFile) {
     const Saved saved = SaveFromPreview();
     EXPECT_EQ(saved.boxes, QStringList());
+    ASSERT_EQ(saved.offered.size(), 1);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    auto offered = [&](const QDateTime& day) {
+        return QDir(documents).filePath("Приложение к заключению эксперта от " +
+                                        day.date().toString("dd.MM.yyyy") + ".pdf");
+    };
+    EXPECT_TRUE(saved.offered[0] == offered(saved.before) ||
+                saved.offered[0] == offered(saved.after))
+        << saved.offered[0].toStdString();
     EXPECT_EQ(saved.temporaryLeft, QStringList());
     EXPECT_EQ(FolderEntries(m_target.path()), QStringList({"appendix.pdf"}));
 }

@@ -7,8 +7,9 @@ namespace {
 
 class QtDialogs : public PreviewDialogs {
 public:
-    QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter) override {
-        return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+    QString SaveFileName(QWidget* parent, const QString& caption, const QString& suggested,
+                         const QString& filter) override {
+        return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
     }
 
     bool SetUpPrinter(QWidget* parent, QPrinter& printer) override {

@@ -13,8 +13,9 @@ class PreviewDialogs {
 public:
     virtual ~PreviewDialogs() = default;
 
-    // The file to save the page in; empty when the user cancels.
-    virtual QString SaveFileName(QWidget* parent, const QString& caption,
+    // The file to save the page in, `suggested` (a full path) offered first; empty when the user
+    // cancels.
+    virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& suggested,
                                  const QString& filter) = 0;
     // Lets the user set up `printer`; true when the user confirms.
     virtual bool SetUpPrinter(QWidget* parent, QPrinter& printer) = 0;

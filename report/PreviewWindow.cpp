@@ -1,13 +1,19 @@
 #include "report/PreviewWindow.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QToolBar>
 
 #include "report/PagePainter.h"
+#include "report/PdfDescription.h"
 #include "report/PreviewDialogs.h"
 #include "report/PrinterSettings.h"
 
@@ -71,34 +77,47 @@ void PreviewWindow::PrinterSetup() {
 }
 
 bool PreviewWindow::SaveAsPdf(const QString& path, QString* error) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
+    const PdfDescription description = DescribeAppendix(m_page, QDateTime::currentDateTime());
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
-        writer.setTitle(m_page.settings.reportTitle);
+        QPdfWriter writer(&pdf);
+        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+        writer.setDocumentXmpMetadata(PdfXmp(description));
         writer.setResolution(1200);
         writer.setPageLayout(m_page.settings.PageLayout());
         QPainter painter;
         if (!painter.begin(&writer)) {
             *error = QStringLiteral("the PDF could not be started");
-            file.cancelWriting();
             return false;
         }
         PaintPage(painter, m_page, QPointF(writer.resolution(), writer.resolution()));
+        if (!painter.end()) {
+            *error = QStringLiteral("the PDF could not be finished");
+            return false;
+        }
     }
-    if (!file.commit()) {
+    // Qt writes its own information dictionary, stamped with its own clock: ours replaces it, so
+    // that it says what the XMP says.
+    QByteArray bytes = pdf.buffer();
+    if (!ReplacePdfInformation(bytes, description, error)) return false;
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         *error = file.errorString();
+        file.cancelWriting();
         return false;
     }
     return true;
 }
 
 void PreviewWindow::AskAndSaveAsPdf() {
+    const QString name = QStringLiteral("Приложение к заключению эксперта от %1.pdf")
+                             .arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    const QString suggested =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
     const QString path = PreviewDialogs::Current().SaveFileName(
-        this, QStringLiteral("Сохранить в PDF"), QStringLiteral("PDF (*.pdf)"));
+        this, QStringLiteral("Сохранить в PDF"), suggested, QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty()) return;
     QString error;
     if (!SaveAsPdf(path, &error)) {

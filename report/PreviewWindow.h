@@ -26,13 +26,17 @@ public:
 
     PreviewWindow(ReportPage snapshot, Actions actions);
 
-    // Writes the previewed page to a PDF file; an existing file is replaced only when the whole
-    // file could be written. On failure says why in `error`.
+    // Writes the previewed page to a PDF/A-1b file, every font embedded, describing itself as
+    // DescribeAppendix says with the time of saving; an existing file is replaced only when the
+    // whole file could be written. On failure says why in `error` and leaves no file of its own,
+    // there or in a temporary folder.
     bool SaveAsPdf(const QString& path, QString* error) const;
 
 public slots:
     void PrintReport();
     void PrinterSetup();
+    // Asks where to save, offering "Приложение к заключению эксперта от <today>.pdf" in the
+    // user's documents folder; a failure goes to the error reporter.
     void AskAndSaveAsPdf();
 
 private:

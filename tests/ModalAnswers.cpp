@@ -33,7 +33,9 @@ void ModalAnswers::AnswerPrinterSetup(std::function<bool(QPrinter&)> setUp) {
     m_setups.push_back(std::move(setUp));
 }
 
-QString ModalAnswers::SaveFileName(QWidget*, const QString&, const QString&) {
+QString ModalAnswers::SaveFileName(QWidget*, const QString&, const QString& suggested,
+                                   const QString&) {
+    m_offered << suggested;
     if (m_paths.empty()) {
         ADD_FAILURE() << "a file chooser was asked with no answer given";
         return {};

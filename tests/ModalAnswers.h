@@ -6,6 +6,7 @@
 // end. A question with no answer given fails the test and is cancelled.
 
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -32,16 +33,20 @@ public:
 
     // The next file chooser answers with `path`; an empty path cancels it.
     void AnswerFileChooser(const QString& path);
+    // The paths the file choosers offered, in order.
+    const QStringList& OfferedFileNames() const { return m_offered; }
     // The next printer setup: `setUp` changes the printer as the user would and returns whether
     // the user confirms.
     void AnswerPrinterSetup(std::function<bool(QPrinter&)> setUp);
 
-    QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter) override;
+    QString SaveFileName(QWidget* parent, const QString& caption, const QString& suggested,
+                         const QString& filter) override;
     bool SetUpPrinter(QWidget* parent, QPrinter& printer) override;
 
 private:
     std::vector<Box> m_boxes;
     std::deque<QString> m_paths;
+    QStringList m_offered;
     std::deque<std::function<bool(QPrinter&)>> m_setups;
     ErrorBoxPresenter m_previous;
 };

@@ -5,10 +5,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +36,85 @@ bool OnWindows() {
     return QSysInfo::productType() == QLatin1String("windows");
 }
 
+// The page after TypeSomeTexts: every text where the page puts it, exactly as typed.
+void ExpectTheTypedTexts(const std::vector<PdfWord>& words) {
+    EXPECT_EQ(WordsIn(words, 504, RowTop(1), 585, RowTop(2)), QStringList({"55,6"}));
+    EXPECT_EQ(WordsIn(words, 504, RowTop(16), 600, RowTop(17)), QStringList({"70мм"}));
+    EXPECT_EQ(WordsIn(words, 504, RowTop(8), 585, RowTop(9)), QStringList({"4", "0"}));
+    // The codes stand 48 units into their cells: six spaces, then the letters.
+    EXPECT_EQ(WordsIn(words, 647, RowTop(1), 713, RowTop(2)), QStringList({"ДЖ"}));
+    EXPECT_EQ(WordsIn(words, 647, RowTop(16), 713, RowTop(17)), QStringList({"ДМ"}));
+    EXPECT_EQ(WordsIn(words, 647, RowTop(8), 713, RowTop(9)), QStringList({"ДЖ"}));  // " 4 0 " is 4
+    EXPECT_EQ(WordsIn(words, 280, 632, 320, 700), QStringList({"1", "0", "0"}));
+    EXPECT_EQ(WordsIn(words, 632, 632, 700, 680), QStringList({"2", "0"}));
+    EXPECT_EQ(WordsIn(words, 470, 760, 700, 780), QStringList({"Новиков", "А.А."}));
+}
+
+// What a folder holds, hidden files too.
+QStringList FolderEntries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                  QDir::System);
+}
+
+// The value of one field in what pdfinfo says.
+QString InfoField(const QString& info, const QString& field) {
+    const QRegularExpression line("^" + QRegularExpression::escape(field) + R"(:\s+(.*)$)",
+                                  QRegularExpression::MultilineOption);
+    return line.match(info).captured(1);
+}
+
+// The fonts pdffonts lists, each cut into its columns as the line of dashes under the heads cuts
+// them: name, type, encoding, embedded, subset, Unicode, object.
+QList<QStringList> FontRows(const QString& listing) {
+    const QStringList lines = listing.split('\n', Qt::SkipEmptyParts);
+    QList<QStringList> rows;
+    if (lines.size() < 2 || !lines[1].startsWith("---")) return rows;
+    QList<std::pair<qsizetype, qsizetype>> columns;
+    for (auto it = QRegularExpression("-+").globalMatch(lines[1]); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        columns.push_back({m.capturedStart(), m.capturedLength()});
+    }
+    for (const QString& line : lines.mid(2)) {
+        QStringList row;
+        for (const auto& [start, length] : columns)
+            row << line.mid(start, length).trimmed();
+        rows << row;
+    }
+    return rows;
+}
+
+// Points the process's temporary folder (TMPDIR; TEMP and TMP on Windows) at `folder` while it
+// lives, then back where it was.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const QString& folder) {
+        for (const char* name : {"TMPDIR", "TEMP", "TMP"}) {
+            m_before.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+            qputenv(name, QDir::toNativeSeparators(folder).toLocal8Bit());
+        }
+        EXPECT_EQ(QFileInfo(QDir::tempPath()).canonicalFilePath(),
+                  QFileInfo(folder).canonicalFilePath());
+    }
+    ~TemporaryFolder() {
+        for (const Variable& v : m_before) {
+            if (v.set)
+                qputenv(v.name, v.value);
+            else
+                qunsetenv(v.name);
+        }
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+private:
+    struct Variable {
+        const char* name;
+        bool set;
+        QByteArray value;
+    };
+    std::vector<Variable> m_before;
+};
+
 class Printing : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -43,6 +126,15 @@ protected:
 
     QWidget* Find(const char* name) const { return m_form->findChild<QWidget*>(name); }
     void Click(const char* button) { QTest::mouseClick(Find(button), Qt::LeftButton); }
+
+    // Values with a unit and with blanks, and an expert of the user's own; see
+    // ExpectTheTypedTexts.
+    void TypeSomeTexts() {
+        TypeKeys(m_form->Edit(1), "55,6");
+        TypeKeys(m_form->Edit(16), "70мм");
+        TypeKeys(m_form->Edit(8), " 4 0 ");
+        static_cast<QComboBox*>(Find("ComboBox1"))->setEditText("Новиков А.А.");
+    }
 
     // Prints with the Print button and returns the one job's words.
     std::vector<PdfWord> PrintOnePage() {
@@ -61,6 +153,34 @@ protected:
                            jobs.back().Argument("options")};
         m_spooler.Clear();
         return words;
+    }
+
+    // What "Save as PDF" did, the window filled by TypeSomeTexts and the file chooser answered
+    // with appendix.pdf in m_target.
+    struct Saved {
+        QString path;
+        QStringList offered;        // what the file chooser offered
+        QStringList boxes;          // the error boxes shown
+        QDateTime before, after;    // the clock around the save
+        QStringList temporaryLeft;  // what the save left in a temporary folder of its own
+    };
+    Saved SaveFromPreview() {
+        TypeSomeTexts();
+        ModalAnswers answers;
+        QTemporaryDir temporary;
+        Saved saved{m_target.filePath("appendix.pdf"), {}, {}, {}, {}, {}};
+        WithPreview([this] { Click("SpeedButton2"); },
+                    [&](PreviewWindow* preview) {
+                        answers.AnswerFileChooser(saved.path);
+                        const TemporaryFolder moved(temporary.path());
+                        saved.before = QDateTime::currentDateTime();
+                        preview->findChild<QAction*>("SaveAsPdf")->trigger();
+                        saved.after = QDateTime::currentDateTime();
+                    });
+        saved.offered = answers.OfferedFileNames();
+        saved.boxes = answers.Texts();
+        saved.temporaryLeft = FolderEntries(temporary.path());
+        return saved;
     }
 
     // Runs `inside` on the preview that `open` opens, once it shows, then closes that preview.
@@ -94,6 +214,7 @@ protected:
     }
 
     PrivateSpooler m_spooler;
+    QTemporaryDir m_target;       // where SaveFromPreview saves
     QStringList m_lastArguments;  // title, copies and options of the last job
     ProgramWindows m_program;
     TForm1* m_form = nullptr;
@@ -121,22 +242,95 @@ TEST_F(Printing, EmptyWindowPrintsEmptyValuesAndZeroTallies) {
 }
 
 TEST_F(Printing, TextsPrintExactlyAsTyped) {
-    TypeKeys(m_form->Edit(1), "55,6");
-    TypeKeys(m_form->Edit(16), "70мм");
-    TypeKeys(m_form->Edit(8), " 4 0 ");
-    auto* expert = static_cast<QComboBox*>(Find("ComboBox1"));
-    expert->setEditText("Новиков А.А.");
-    const std::vector<PdfWord> words = PrintOnePage();
-    EXPECT_EQ(WordsIn(words, 504, RowTop(1), 585, RowTop(2)), QStringList({"55,6"}));
-    EXPECT_EQ(WordsIn(words, 504, RowTop(16), 600, RowTop(17)), QStringList({"70мм"}));
-    EXPECT_EQ(WordsIn(words, 504, RowTop(8), 585, RowTop(9)), QStringList({"4", "0"}));
-    // The codes stand 48 units into their cells: six spaces, then the letters.
-    EXPECT_EQ(WordsIn(words, 647, RowTop(1), 713, RowTop(2)), QStringList({"ДЖ"}));
-    EXPECT_EQ(WordsIn(words, 647, RowTop(16), 713, RowTop(17)), QStringList({"ДМ"}));
-    EXPECT_EQ(WordsIn(words, 647, RowTop(8), 713, RowTop(9)), QStringList({"ДЖ"}));  // " 4 0 " is 4
-    EXPECT_EQ(WordsIn(words, 280, 632, 320, 700), QStringList({"1", "0", "0"}));
-    EXPECT_EQ(WordsIn(words, 632, 632, 700, 680), QStringList({"2", "0"}));
-    EXPECT_EQ(WordsIn(words, 470, 760, 700, 780), QStringList({"Новиков", "А.А."}));
+    TypeSomeTexts();
+    ExpectTheTypedTexts(PrintOnePage());
+}
+
+TEST_F(Printing, SavingOffersADatedNameInDocumentsAndLeavesNothingButTheFile) {
+    const Saved saved = SaveFromPreview();
+    EXPECT_EQ(saved.boxes, QStringList());
+    ASSERT_EQ(saved.offered.size(), 1);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    auto offered = [&](const QDateTime& day) {
+        return QDir(documents).filePath("Приложение к заключению эксперта от " +
+                                        day.date().toString("dd.MM.yyyy") + ".pdf");
+    };
+    EXPECT_TRUE(saved.offered[0] == offered(saved.before) ||
+                saved.offered[0] == offered(saved.after))
+        << saved.offered[0].toStdString();
+    EXPECT_EQ(saved.temporaryLeft, QStringList());
+    EXPECT_EQ(FolderEntries(m_target.path()), QStringList({"appendix.pdf"}));
+}
+
+TEST_F(Printing, SavedAppendixIsArchivalWithEveryFontEmbeddedAndEveryWordInPlace) {
+    const Saved saved = SaveFromPreview();
+    ASSERT_EQ(saved.boxes, QStringList());
+    const HostResult preflight = RunOnHost(
+        "java",
+        {"-cp", VERTEBRA_TEST_PREFLIGHT, "org.apache.pdfbox.preflight.Validator_A1b", saved.path});
+    EXPECT_EQ(preflight.status, 0) << preflight.output.toStdString();
+    EXPECT_TRUE(preflight.output.contains("is a valid PDF/A-1b file"))
+        << preflight.output.toStdString();
+
+    const QString fonts = RunTool("pdffonts", {saved.path});
+    const QList<QStringList> rows = FontRows(fonts);
+    EXPECT_FALSE(rows.isEmpty()) << fonts.toStdString();
+    for (const QStringList& row : rows)
+        EXPECT_EQ(row.value(3), "yes") << row.join(" | ").toStdString();
+
+    const std::vector<PdfWord> words = WordsOf(saved.path);
+    ExpectTheTypedTexts(words);
+    EXPECT_EQ(WordsIn(words, 80, 48, 800, 67).value(0), "Медико");
+    EXPECT_EQ(WordsIn(words, 104, 72, 700, 91).value(0), "ПОКАЗАТЕЛИ");
+
+    const QString kept = QDir::current().filePath("saved-appendix.pdf");  // for a person to look at
+    QFile::remove(kept);
+    EXPECT_TRUE(QFile::copy(saved.path, kept));
+}
+
+TEST_F(Printing, SavedAppendixNamesItsHeadingExpertProgramAndTime) {
+    const Saved saved = SaveFromPreview();
+    ASSERT_EQ(saved.boxes, QStringList());
+    const QString title =
+        "ПОКАЗАТЕЛИ ДИАГНОСТИЧЕСКИХ РАЗМЕРОВ I ПОЗВОНКА ПРИ УСТАНОВЛЕНИИ ПОЛОВОЙ "
+        "ПРИНАДЛЕЖНОСТИ ( В ММ )";
+    const QString info = RunTool("pdfinfo", {saved.path});
+    EXPECT_EQ(InfoField(info, "Title"), title) << info.toStdString();
+    EXPECT_EQ(InfoField(info, "Author"), "Новиков А.А.");
+    EXPECT_EQ(InfoField(info, "Creator"), "Vertebra " VERTEBRA_VERSION);
+    EXPECT_EQ(InfoField(info, "Producer"), "Qt " + QString::fromLatin1(qVersion()));
+    EXPECT_NE(InfoField(info, "CreationDate"), "");
+
+    // The XMP says the same, and both give the time of saving in whole seconds at the machine's
+    // offset from UTC.
+    QFile file(saved.path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString pdf = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(pdf.contains("<rdf:li xml:lang=\"x-default\">" + title + "</rdf:li>"));
+    EXPECT_TRUE(pdf.contains("<dc:creator><rdf:Seq><rdf:li>Новиков А.А.</rdf:li></rdf:Seq>"));
+    EXPECT_TRUE(pdf.contains("<xmp:CreatorTool>Vertebra " VERTEBRA_VERSION "</xmp:CreatorTool>"));
+    const QRegularExpressionMatch stamp =
+        QRegularExpression(
+            R"(/CreationDate \(D:(\d{4})(\d\d)(\d\d)(\d\d)(\d\d)(\d\d)(Z|([+-]\d\d)'(\d\d)')\))")
+            .match(pdf);
+    ASSERT_TRUE(stamp.hasMatch());
+    const QDateTime created = QDateTime::fromString(
+        QString("%1-%2-%3T%4:%5:%6%7")
+            .arg(stamp.captured(1), stamp.captured(2), stamp.captured(3), stamp.captured(4),
+                 stamp.captured(5), stamp.captured(6),
+                 stamp.captured(7) == "Z" ? "Z" : stamp.captured(8) + ":" + stamp.captured(9)),
+        Qt::ISODate);
+    ASSERT_TRUE(created.isValid()) << stamp.captured(0).toStdString();
+    EXPECT_GE(created, saved.before.addMSecs(-saved.before.time().msec()));
+    EXPECT_LE(created, saved.after);
+    EXPECT_EQ(created.offsetFromUtc(), saved.before.offsetFromUtc());
+    const QRegularExpressionMatch xmp =
+        QRegularExpression(R"(<xmp:CreateDate>(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(Z|[+-]\d\d:\d\d))<)")
+            .match(pdf);
+    ASSERT_TRUE(xmp.hasMatch());
+    const QDateTime stated = QDateTime::fromString(xmp.captured(1), Qt::ISODate);
+    EXPECT_EQ(stated, created);
+    EXPECT_EQ(stated.offsetFromUtc(), created.offsetFromUtc());
 }
 
 TEST_F(Printing, OnlyTheCheckedConclusionIsMarked) {

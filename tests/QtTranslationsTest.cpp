@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <functional>
 #include <memory>
@@ -88,10 +90,16 @@ TEST_P(QtInRussian, NoEnglishWordLeft) {
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, QtInRussian,
     ::testing::Values(
-        // The preview's "Save as PDF" when the system has no file dialog of its own.
+        // The preview's "Save as PDF" when the system has no file dialog of its own, offering
+        // a Russian name in the documents folder.
         RussianCase{"SaveAsPdfFileDialog",
                     [] {
-                        QFileDialog dialog(nullptr, QStringLiteral("Сохранить в PDF"), QString(),
+                        const QString offered =
+                            QDir(
+                                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                .filePath(QStringLiteral(
+                                    "Приложение к заключению эксперта от 13.12.2026.pdf"));
+                        QFileDialog dialog(nullptr, QStringLiteral("Сохранить в PDF"), offered,
                                            QStringLiteral("PDF (*.pdf)"));
                         dialog.setOption(QFileDialog::DontUseNativeDialog);
                         dialog.setAcceptMode(QFileDialog::AcceptSave);

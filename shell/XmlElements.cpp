@@ -111,7 +111,13 @@ int XmlElements::Line() const {
 }
 
 void XmlElements::Malformed(const QString& what) const {
-    throw Error(QStringLiteral("%1 at line %2").arg(what).arg(Line()).toStdString());
+    // The text quoted from the document may hold control characters; a zero would cut the
+    // message short before its line.
+    QString shown = what;
+    for (QChar& c : shown) {
+        if (c.unicode() < 0x20) c = QChar::ReplacementCharacter;
+    }
+    throw Error(QStringLiteral("%1 at line %2").arg(shown).arg(Line()).toStdString());
 }
 
 bool XmlElements::Ahead(QStringView text) const {

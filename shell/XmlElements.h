@@ -15,7 +15,8 @@
 // surrogate), and anything but blanks and comments after the root element.
 //
 // How it fails: with XmlElements::Error, whose text says what is wrong; once the text is decoded,
-// it ends with " at line N", N counting from 1 the line where reading stopped. It never reads past
+// it ends with " at line N", N counting from 1 the line where reading stopped. Control
+// characters quoted from the document stand in it as U+FFFD. It never reads past
 // the text, and takes time linear in the document's length for each element asked for.
 //
 //   XmlElements xml(u8"<ui><class>Form</class><widget name=\"w\"/></ui>");

@@ -111,6 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "error: &#xD800; is not a character at line 1"},
         XmlCase{"ReferenceBeyondUnicode", "<r><t>&#x110000;</t></r>",
                 "error: &#x110000; is not a character at line 1"},
+        XmlCase{"ControlCharactersQuoted", "<r><t>&a\tb\x01;</t></r>",
+                "error: &a\xEF\xBF\xBD"
+                "b\xEF\xBF\xBD; is not a character at line 1"},
         XmlCase{"AmpersandWithoutSemicolon", "<r><t>a & b</t></r>",
                 "error: &; is not a character at line 1"},
         XmlCase{"Nothing", "  <!-- c -->\n", "no root element"},

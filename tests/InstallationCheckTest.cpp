@@ -71,7 +71,8 @@ class ManifestForms : public ::testing::TestWithParam<ManifestCase> {};
 
 TEST_P(ManifestForms, ReadOrRefusedNamingTheLine) {
     const Manifest manifest = ParseManifest(GetParam().text);
-    EXPECT_EQ(manifest.error, GetParam().error);
+    EXPECT_EQ(manifest.error.english, GetParam().error);
+    EXPECT_EQ(manifest.error.russian.empty(), GetParam().error.empty());
     if (GetParam().error.empty()) {
         ASSERT_EQ(manifest.entries.size(), 2u);
         EXPECT_EQ(manifest.entries[0].digest, kDigest);
@@ -180,6 +181,36 @@ TEST_F(InstallationFolder, OnlyTheOwnFoldersAreSearchedForExtraFiles) {
     EXPECT_EQ(results[2].state, FileState::Extra);
 }
 
+TEST_F(InstallationFolder, TheRecordBeingWrittenIsNoStrangerButALinkIs) {
+    Write("program.exe", "program");
+    Write("record.txt", "the record, written as the check runs");
+    std::filesystem::create_directories(m_root / "elsewhere");
+    std::error_code linked;
+    std::filesystem::create_directory_symlink(m_root / "elsewhere", m_root / "link", linked);
+    const std::vector<FileResult> results = CheckFiles(
+        m_layout, {{Sha256Of("program"), "program.exe"}},
+        [&](const std::filesystem::path& file) { return file == m_root / "record.txt"; });
+    std::vector<std::string> extra;
+    for (const FileResult& result : results) {
+        if (result.state == FileState::Extra) extra.push_back(result.path);
+    }
+    if (linked) {  // a system where a test cannot make links
+        EXPECT_TRUE(extra.empty());
+    } else {
+        EXPECT_EQ(extra, std::vector<std::string>{"link"});
+    }
+}
+
+TEST_F(InstallationFolder, AnOwnFolderThatCannotBeSearchedIsNamed) {
+    Write("program.exe", "program");
+    m_layout.ownFolders = {"program.exe", "no-such-folder"};
+    const std::vector<FileResult> results =
+        CheckFiles(m_layout, {{Sha256Of("program"), "program.exe"}});
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1].path, "program.exe");
+    EXPECT_EQ(results[1].state, FileState::Unsearchable);
+}
+
 TEST_F(InstallationFolder, AFolderWhereAFileBelongsDiffers) {
     std::filesystem::create_directories(m_root / "Qt6Core.dll");
     const std::vector<FileResult> results = CheckFiles(m_layout, {{kDigest, "Qt6Core.dll"}});
@@ -203,8 +234,9 @@ const std::string kComma =
 
 TEST(KnownAnswerComparison, TheRightAnswersPass) {
     const AnswersResult result = CheckKnownAnswers(kCases, kHeader + kAt286 + kComma);
-    EXPECT_EQ(result.error, "");
+    EXPECT_TRUE(result.error.empty());
     EXPECT_EQ(result.cases, 2);
+    EXPECT_EQ(result.passed, 2);
     EXPECT_TRUE(result.failures.empty());
 }
 
@@ -214,6 +246,7 @@ TEST(KnownAnswerComparison, AChangedAnswerNamesTheCaseAndEachColumnThatDiffers) 
     wrong.replace(wrong.find("\t0\t0\t1\t0\t0\t"), 11, "\t0\t1\t0\t0\t0\t");
     const AnswersResult result = CheckKnownAnswers(kCases, kHeader + wrong + kComma);
     EXPECT_EQ(result.cases, 2);
+    EXPECT_EQ(result.passed, 1);
     ASSERT_EQ(result.failures.size(), 1u);
     EXPECT_EQ(result.failures[0].id, "m3-at-28.6");
     EXPECT_EQ(result.failures[0].difference,
@@ -225,6 +258,7 @@ TEST(KnownAnswerComparison, ACaseWithoutAnswerAndAnAnswerWithoutCaseFail) {
     std::string renamed = kComma;
     renamed.replace(0, 8, "m1-point");
     const AnswersResult result = CheckKnownAnswers(kCases, kHeader + kAt286 + renamed);
+    EXPECT_EQ(result.passed, 1);
     ASSERT_EQ(result.failures.size(), 2u);
     EXPECT_EQ(result.failures[0].id, "m1-point");
     EXPECT_EQ(result.failures[0].difference, "такого примера нет среди контрольных");
@@ -240,6 +274,16 @@ TEST(KnownAnswerComparison, AnswersThatAreNoTableAreNotCompared) {
     }
 }
 
+// No case at all is no check made, not a check passed.
+TEST(KnownAnswerComparison, NoCasesAreNoCheck) {
+    const std::string names = kCases.substr(0, kCases.find('\n') + 1);
+    for (const std::string& cases : {std::string(), names}) {
+        const AnswersResult result = CheckKnownAnswers(cases, kHeader);
+        EXPECT_EQ(result.error.english, "there is no case to grade");
+        EXPECT_EQ(result.passed, 0);
+    }
+}
+
 TEST_F(InstallationFolder, TheRecordPassesOnlyWhatItChecked) {
     Write("validation/known-answers.txt", kCases);
     Write("validation/known-answers.expected.tsv", kHeader + kAt286 + kComma);
@@ -248,8 +292,8 @@ TEST_F(InstallationFolder, TheRecordPassesOnlyWhatItChecked) {
                                             Sha256Of(kHeader + kAt286 + kComma) +
                                             "  validation/known-answers.expected.tsv\n" +
                                             Sha256Of("program") + "  program.exe\n");
-    const RecordContext context{"vertebra-grade 9.9.9", "13.12.2026 05:52:10 (UTC+03:00)",
-                                "Test system"};
+    const RecordContext context{
+        "vertebra-grade 9.9.9", "13.12.2026 05:52:10 (UTC+03:00)", "Test system", {}};
     {
         std::ostringstream record, errors;
         EXPECT_EQ(WriteValidationRecord(m_layout, context, record, errors), 0) << record.str();

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/utsname.h>
 
 #include <cstdio>
@@ -13,6 +14,13 @@ std::filesystem::path RunningProgram() {
     std::error_code ec;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::path() : program;
+}
+
+bool IsStandardOutput(const std::filesystem::path& file) {
+    struct stat output {};
+    struct stat other {};
+    return fstat(1, &output) == 0 && S_ISREG(output.st_mode) && stat(file.c_str(), &other) == 0 &&
+           output.st_dev == other.st_dev && output.st_ino == other.st_ino;
 }
 
 std::string SystemDescription() {

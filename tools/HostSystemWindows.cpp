@@ -20,6 +20,21 @@ std::filesystem::path RunningProgram() {
     }
 }
 
+bool IsStandardOutput(const std::filesystem::path& file) {
+    BY_HANDLE_FILE_INFORMATION output{};
+    if (!GetFileInformationByHandle(GetStdHandle(STD_OUTPUT_HANDLE), &output)) return false;
+    const HANDLE handle =
+        CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION other{};
+    const bool known = GetFileInformationByHandle(handle, &other);
+    CloseHandle(handle);
+    return known && output.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+           output.nFileIndexHigh == other.nFileIndexHigh &&
+           output.nFileIndexLow == other.nFileIndexLow;
+}
+
 std::string SystemDescription() {
     // GetVersionEx tells a program without a manifest an older Windows than it runs on;
     // ntdll's own call tells the truth.

@@ -66,34 +66,46 @@ bool IsHexDigest(std::string_view text) {
            });
 }
 
-std::string PathError(std::string_view path) {
-    if (path.empty()) return "no file name";
-    if (path.front() == '/') return "an absolute path";
-    if (path.find_first_of("\\:") != std::string_view::npos) return "a backslash or colon in it";
+// What is wrong with a path of the list, or nothing.
+Problem PathProblem(std::string_view path) {
+    const std::string quoted(path);
+    if (path.front() == '/') {
+        return {"the file \"" + quoted + "\" has an absolute path",
+                "у файла «" + quoted + "» абсолютный путь"};
+    }
+    if (path.find_first_of("\\:") != std::string_view::npos) {
+        return {"the file \"" + quoted + "\" has a backslash or colon in it",
+                "в пути файла «" + quoted + "» обратная косая черта или двоеточие"};
+    }
     for (std::string_view rest = path;;) {
         const std::size_t slash = rest.find('/');
         const std::string_view part = rest.substr(0, slash);
-        if (part.empty() || part == "." || part == "..") return "\".\", \"..\" or an empty part";
+        if (part.empty() || part == "." || part == "..") {
+            return {"the file \"" + quoted + "\" has \".\", \"..\" or an empty part",
+                    "в пути файла «" + quoted + "» есть «.», «..» или пустая часть"};
+        }
         if (slash == std::string_view::npos) return {};
         rest.remove_prefix(slash + 1);
     }
 }
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path, std::string* error) {
+std::optional<std::string> ReadFile(const std::filesystem::path& path, Problem* problem) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        *error = "it is a folder";
+        *problem = {"it is a folder", "это папка"};
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        *error = std::filesystem::exists(path, ec) ? "it cannot be opened" : "it does not exist";
+        *problem = std::filesystem::exists(path, ec)
+                       ? Problem{"it cannot be opened", "его нельзя открыть"}
+                       : Problem{"it does not exist", "его нет"};
         return std::nullopt;
     }
     std::ostringstream bytes;
     bytes << in.rdbuf();
     if (in.bad()) {
-        *error = "reading it failed";
+        *problem = {"reading it failed", "его не удалось прочитать"};
         return std::nullopt;
     }
     return std::move(bytes).str();
@@ -125,28 +137,35 @@ Manifest ParseManifest(std::string_view text) {
     for (const std::string_view line : Lines(text)) {
         ++number;
         const std::string where = "line " + std::to_string(number) + ": ";
+        const std::string russianWhere = "строка " + std::to_string(number) + ": ";
         if (line.size() < 67 || !IsHexDigest(line.substr(0, 64)) || line.substr(64, 2) != "  ") {
-            manifest.error = where + "not \"<SHA-256 in 64 small hex digits>  <file>\"";
+            manifest.error = {where + "not \"<SHA-256 in 64 small hex digits>  <file>\"",
+                              russianWhere +
+                                  "не в виде «<SHA-256 из 64 строчных шестнадцатеричных "
+                                  "цифр>  <файл>»"};
             break;
         }
         const std::string_view path = line.substr(66);
-        if (const std::string error = PathError(path); !error.empty()) {
-            manifest.error = where + "the file \"" + std::string(path) + "\" has " + error;
+        if (const Problem problem = PathProblem(path); !problem.empty()) {
+            manifest.error = {where + problem.english, russianWhere + problem.russian};
             break;
         }
         if (!named.insert(path).second) {
-            manifest.error = where + "the file \"" + std::string(path) + "\" is named twice";
+            manifest.error = {where + "the file \"" + std::string(path) + "\" is named twice",
+                              russianWhere + "файл «" + std::string(path) + "» назван дважды"};
             break;
         }
         manifest.entries.push_back({std::string(line.substr(0, 64)), std::string(path)});
     }
-    if (manifest.error.empty() && manifest.entries.empty()) manifest.error = "it names no file";
+    if (manifest.error.empty() && manifest.entries.empty())
+        manifest.error = {"it names no file", "в нем не назван ни один файл"};
     if (!manifest.error.empty()) manifest.entries.clear();
     return manifest;
 }
 
-std::vector<FileResult> CheckFiles(const InstallationLayout& layout,
-                                   const std::vector<ManifestEntry>& entries) {
+std::vector<FileResult> CheckFiles(
+    const InstallationLayout& layout, const std::vector<ManifestEntry>& entries,
+    const std::function<bool(const std::filesystem::path&)>& ignored) {
     std::vector<FileResult> results;
     std::set<std::string> listed;
     for (const ManifestEntry& entry : entries) {
@@ -168,20 +187,29 @@ std::vector<FileResult> CheckFiles(const InstallationLayout& layout,
     }
 
     // The file list itself is not in the list; its digest stands in the record.
-    listed.insert(
-        ToUtf8(Normal(layout.validation / ManifestFile).lexically_relative(Normal(layout.root))));
+    const std::filesystem::path root = Normal(layout.root);
+    listed.insert(ToUtf8(Normal(layout.validation / ManifestFile).lexically_relative(root)));
     std::set<std::string> extra;
+    std::vector<std::string> unsearched;
     for (const std::filesystem::path& folder : layout.ownFolders) {
         std::error_code ec;
-        std::filesystem::recursive_directory_iterator it(Normal(layout.root / folder), ec), end;
+        std::filesystem::recursive_directory_iterator it(Normal(root / folder), ec), end;
         for (; !ec && it != end; it.increment(ec)) {
-            if (it->is_directory(ec)) continue;
-            const std::string path = ToUtf8(it->path().lexically_relative(Normal(layout.root)));
-            if (!listed.contains(path)) extra.insert(path);
+            // A link is no file of the installation, wherever it leads: it is not followed.
+            const std::filesystem::file_status status = it->symlink_status(ec);
+            if (ec) break;
+            if (std::filesystem::is_directory(status)) continue;
+            const std::string path = ToUtf8(it->path().lexically_relative(root));
+            if (!listed.contains(path) && !(ignored && ignored(it->path()))) extra.insert(path);
+        }
+        if (ec && !(ec == std::errc::no_such_file_or_directory && it == end)) {
+            unsearched.push_back(ToUtf8(Normal(root / folder).lexically_relative(root)));
         }
     }
     for (const std::string& path : extra)
         results.push_back({path, FileState::Extra});
+    for (const std::string& path : unsearched)
+        results.push_back({path, FileState::Unsearchable});
     return results;
 }
 
@@ -196,7 +224,8 @@ AnswersResult CheckKnownAnswers(std::string_view cases, std::string_view expecte
     const std::vector<std::string_view> gotLines = Lines(gotText);
     const std::vector<std::string_view> expectedLines = Lines(expected);
     if (expectedLines.empty() || expectedLines.front().substr(0, 3) != "id\t") {
-        result.error = "the expected answers do not begin with the table's column names";
+        result.error = {"the expected answers do not begin with the table's column names",
+                        "ожидаемые ответы не начинаются с названий столбцов таблицы"};
         return result;
     }
     const std::vector<std::string_view> header = Columns(gotLines.front());
@@ -210,6 +239,10 @@ AnswersResult CheckKnownAnswers(std::string_view cases, std::string_view expecte
     for (std::size_t i = 1; i < gotLines.size(); ++i)
         gotRows.emplace(Columns(gotLines[i]).front(), gotLines[i]);
     result.cases = long(gotLines.size()) - 1;
+    if (result.cases == 0) {
+        result.error = {"there is no case to grade", "нет ни одного примера"};
+        return result;
+    }
 
     std::set<std::string_view> answered;
     for (std::size_t i = 1; i < expectedLines.size(); ++i) {
@@ -234,7 +267,11 @@ AnswersResult CheckKnownAnswers(std::string_view cases, std::string_view expecte
             difference += "столбец " + std::string(c < header.size() ? header[c] : "?") +
                           ": ожидалось «" + std::string(w) + "», получено «" + std::string(h) + "»";
         }
-        if (!difference.empty()) result.failures.push_back({id, difference});
+        if (difference.empty()) {
+            ++result.passed;
+        } else {
+            result.failures.push_back({id, difference});
+        }
     }
     for (const auto& [id, line] : gotRows) {
         if (!answered.contains(id))
@@ -265,46 +302,37 @@ int WriteValidationRecord(const InstallationLayout& layout, const RecordContext&
            << "Таблица границ:         SHA-256 " << ThresholdTableDigest() << '\n';
 
     // What could not be checked ends the record with that, never with a verdict.
-    auto notChecked = [&](const std::string& what, const std::string& why) {
-        record << "\nЗАКЛЮЧЕНИЕ: ПРОВЕРКА НЕ ВЫПОЛНЕНА: " << what << " не читается (" << why
-               << ").\n";
-        errors << "vertebra-grade: the check could not be made: " << why << '\n';
+    auto notChecked = [&](const char* what, const std::filesystem::path& file,
+                          const Problem& problem) {
+        record << "\nЗАКЛЮЧЕНИЕ: ПРОВЕРКА НЕ ВЫПОЛНЕНА: " << what << ' ' << Shown(file)
+               << " не читается: " << problem.russian << ".\n";
+        errors << "vertebra-grade: the check could not be made: " << Shown(file) << ": "
+               << problem.english << '\n';
         return 2;
     };
 
-    std::string error;
-    const std::optional<std::string> manifestText = ReadFile(manifestPath, &error);
-    if (!manifestText) {
-        return notChecked("перечень файлов " + Shown(manifestPath),
-                          Shown(manifestPath) + ": " + error);
-    }
+    Problem problem;
+    const std::optional<std::string> manifestText = ReadFile(manifestPath, &problem);
+    if (!manifestText) return notChecked("перечень файлов", manifestPath, problem);
     Sha256 manifestHash;
     manifestHash.Update(*manifestText);
     record << "Перечень файлов:        " << Shown(manifestPath) << ", SHA-256 "
            << manifestHash.HexDigest() << '\n';
     const Manifest manifest = ParseManifest(*manifestText);
-    if (!manifest.error.empty()) {
-        return notChecked("перечень файлов " + Shown(manifestPath),
-                          Shown(manifestPath) + ": " + manifest.error);
-    }
+    if (!manifest.error.empty()) return notChecked("перечень файлов", manifestPath, manifest.error);
 
     const std::filesystem::path casesPath = layout.validation / KnownAnswersFile;
     const std::filesystem::path expectedPath = layout.validation / ExpectedAnswersFile;
-    const std::optional<std::string> cases = ReadFile(casesPath, &error);
-    if (!cases)
-        return notChecked("файл примеров " + Shown(casesPath), Shown(casesPath) + ": " + error);
-    const std::optional<std::string> expected = ReadFile(expectedPath, &error);
-    if (!expected) {
-        return notChecked("файл ожидаемых ответов " + Shown(expectedPath),
-                          Shown(expectedPath) + ": " + error);
-    }
+    const std::optional<std::string> cases = ReadFile(casesPath, &problem);
+    if (!cases) return notChecked("файл примеров", casesPath, problem);
+    const std::optional<std::string> expected = ReadFile(expectedPath, &problem);
+    if (!expected) return notChecked("файл ожидаемых ответов", expectedPath, problem);
     const AnswersResult answers = CheckKnownAnswers(*cases, *expected);
     if (!answers.error.empty()) {
-        return notChecked("файл ожидаемых ответов " + Shown(expectedPath),
-                          Shown(expectedPath) + ": " + answers.error);
+        return notChecked("файл примеров или ожидаемых ответов", expectedPath, answers.error);
     }
 
-    const std::vector<FileResult> files = CheckFiles(layout, manifest.entries);
+    const std::vector<FileResult> files = CheckFiles(layout, manifest.entries, context.isRecord);
     long matching = 0;
     std::vector<std::string> faults;
     record << "\n1. ФАЙЛЫ УСТАНОВКИ (в перечне: " << manifest.entries.size() << ")\n";
@@ -327,21 +355,24 @@ int WriteValidationRecord(const InstallationLayout& layout, const RecordContext&
             case FileState::Unreadable:
                 state = "НЕ ЧИТАЕТСЯ";
                 break;
+            case FileState::Unsearchable:
+                state = "ПАПКА НЕ ПРОСМОТРЕНА";
+                break;
         }
         record << "   " << state << "  " << file.path << '\n';
         if (file.state != FileState::Matches) faults.push_back(file.path);
     }
     record << "   Совпадают с перечнем: " << matching << " из " << manifest.entries.size()
-           << "; не совпадают, отсутствуют или лишние: " << faults.size() << ".\n";
+           << "; не совпадают, отсутствуют, лишние или не проверены: " << faults.size() << ".\n";
 
     record << "\n2. КОНТРОЛЬНЫЕ ПРИМЕРЫ (" << Shown(casesPath) << ")\n"
-           << "   Примеров: " << answers.cases
-           << "; дали ожидаемый ответ: " << answers.cases - long(answers.failures.size())
-           << "; не дали: " << answers.failures.size() << ".\n";
+           << "   Примеров: " << answers.cases << "; дали ожидаемый ответ: " << answers.passed
+           << "; не дали: " << answers.cases - answers.passed << ".\n";
     for (const CaseFailure& failure : answers.failures)
         record << "   " << failure.id << ": " << failure.difference << '\n';
 
-    const bool passed = faults.empty() && answers.failures.empty();
+    const bool passed = faults.empty() && answers.failures.empty() &&
+                        answers.passed == answers.cases && answers.cases > 0;
     if (passed) {
         record << "\nЗАКЛЮЧЕНИЕ: ПРОВЕРКА ПРОЙДЕНА. Файлы установки совпадают с перечнем (все, "
                << manifest.entries.size() << "), лишних файлов нет; контрольные примеры дали "
@@ -349,11 +380,11 @@ int WriteValidationRecord(const InstallationLayout& layout, const RecordContext&
     } else {
         record << "\nЗАКЛЮЧЕНИЕ: ПРОВЕРКА НЕ ПРОЙДЕНА.";
         if (!faults.empty()) {
-            record << " Не совпадают с перечнем, отсутствуют или лишние файлы: " << faults.size()
-                   << '.';
+            record << " Не совпадают с перечнем, отсутствуют, лишние или не проверены файлы: "
+                   << faults.size() << '.';
         }
         if (!answers.failures.empty())
-            record << " Не дали ожидаемого ответа примеры: " << answers.failures.size() << '.';
+            record << " Расхождений в контрольных примерах: " << answers.failures.size() << '.';
         record << " Не пользуйтесь программой для экспертиз, пока причина не устранена и "
                   "проверка не пройдена (руководство пользователя, глава «Проверка "
                   "установки»).\n";

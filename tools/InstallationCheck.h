@@ -11,6 +11,7 @@
 // It only reads. A check that could not be made is never reported as passed.
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -25,6 +26,13 @@ struct InstallationLayout {
     // Folders under root that hold the installation's files and nothing else: a file there that
     // the list does not name is reported.
     std::vector<std::filesystem::path> ownFolders;
+};
+
+// Why something could not be read: in English for standard error, in Russian for the record.
+struct Problem {
+    std::string english;
+    std::string russian;
+    bool empty() const { return english.empty(); }
 };
 
 // The files the check reads in the validation folder.
@@ -44,25 +52,31 @@ InstallationLayout LayoutOfInstallation(const std::filesystem::path& program);
 // Refused, with `error` naming the line: any other form, an absolute path, a path with "." or
 // ".." or an empty part, a backslash or a colon in it, a file named twice, and a list that
 // names no file at all.
+//   "line 2: not \"<SHA-256 in 64 small hex digits>  <file>\""
+//   "line 1: the file \"/etc/passwd\" has an absolute path"           "it names no file"
 struct ManifestEntry {
     std::string digest;
     std::string path;
 };
 struct Manifest {
     std::vector<ManifestEntry> entries;
-    std::string error;  // empty when the list could be read
+    Problem error;  // empty when the list could be read
 };
 Manifest ParseManifest(std::string_view text);
 
-enum class FileState { Matches, Differs, Missing, Extra, Unreadable };
+// Unsearchable: an own folder, or a folder in it, could not be searched for extra files.
+enum class FileState { Matches, Differs, Missing, Extra, Unreadable, Unsearchable };
 struct FileResult {
     std::string path;  // as the list names it; for an extra file, relative to the root likewise
     FileState state;
 };
 // Each listed file in the list's order, then each extra file found in the own folders, in
-// path order.
-std::vector<FileResult> CheckFiles(const InstallationLayout& layout,
-                                   const std::vector<ManifestEntry>& entries);
+// path order, then each own folder that could not be searched whole. A link there is extra,
+// whatever it points to; `ignored` names a file that is not the installation's (the record
+// being written) and is passed over.
+std::vector<FileResult> CheckFiles(
+    const InstallationLayout& layout, const std::vector<ManifestEntry>& entries,
+    const std::function<bool(const std::filesystem::path&)>& ignored = {});
 
 // The known answers: `cases` in the batch tool's input, `expected` what the batch tool prints
 // for them with --values. Each case is graded anew and its row compared with the expected row of
@@ -72,9 +86,12 @@ struct CaseFailure {
     std::string difference;  // in Russian: each column that differs, expected and got
 };
 struct AnswersResult {
-    long cases = 0;  // the cases graded
+    long cases = 0;   // the cases graded
+    long passed = 0;  // of them, those whose row is the expected row
+    // Each case that failed, and each expected answer without its case, in the expected order.
     std::vector<CaseFailure> failures;
-    std::string error;  // the expected answers are not a table of answers: nothing was compared
+    // The answers are no table of answers, or there is no case at all: nothing was compared.
+    Problem error;
 };
 AnswersResult CheckKnownAnswers(std::string_view cases, std::string_view expected);
 
@@ -87,6 +104,8 @@ struct RecordContext {
     std::string program;  // "vertebra-grade 1.0.0"
     std::string when;     // the date and time, with the offset from UTC
     std::string system;   // the operating system and its version
+    // Whether a file is where the record itself goes, so that it is not taken for a stranger.
+    std::function<bool(const std::filesystem::path&)> isRecord;
 };
 
 // Checks the installation and writes the record in Russian to `record`; the reason a check

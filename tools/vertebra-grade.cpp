@@ -105,7 +105,8 @@ int Validate() {
         return 2;
     }
     const vertebra::RecordContext context{kVersion, vertebra::LocalTimeText(),
-                                          vertebra::SystemDescription()};
+                                          vertebra::SystemDescription(),
+                                          vertebra::IsStandardOutput};
     const int status = vertebra::WriteValidationRecord(vertebra::LayoutOfInstallation(program),
                                                        context, std::cout, std::cerr);
     std::cout.flush();

@@ -2,12 +2,14 @@
 # The installation check as a quality manager runs it, on a copy of a real installation: the copy
 # untouched must pass; each change given must fail it and the record must name what changed.
 #   check-installation.sh FOLDER WORK CHECKER VALIDATION [RUNNER] -- CHANGE...
-# FOLDER is the installation's folder (the Windows folder), or deb:BUILD for the usr folder of the
-# Debian package built in BUILD, unpacked; WORK a folder for the copies, CHECKER the checking program and VALIDATION the validation folder, both
+# FOLDER is the installation's folder (the Windows folder), or deb:PREFIX for the usr folder of
+# the Debian package PREFIX<architecture>.deb, unpacked; WORK a folder for the copies, CHECKER the checking program and VALIDATION the validation folder, both
 # relative to FOLDER; RUNNER runs the program (Wine). A CHANGE is one of
 #   change:FILE   a byte of FILE changed          remove:FILE   FILE removed
 #   extra:FILE    FILE put into the installation  answer:ID     the expected answer of case ID changed
 #   list:remove   the file list removed           list:garbage  the file list not a file list
+#   record:FILE   the record written into FILE of the installation, as a quality manager
+#                 running the check from a copied folder may write it: an untouched copy passes
 set -eu
 folder=$1 work=$2 checker=$3 validation=$4
 shift 4
@@ -19,7 +21,7 @@ failures=0
 rm -rf "$work"
 mkdir -p "$work"
 case "$folder" in
-    deb:*) deb=$(ls "${folder#deb:}"/vertebra_*.deb | head -n 1)
+    deb:*) deb=$(ls "${folder#deb:}"*.deb)
            dpkg-deb -x "$deb" "$work/unpacked"
            folder="$work/unpacked/usr" ;;
 esac
@@ -47,8 +49,21 @@ run_check() {
         list:garbage) echo "not a list" > "$copy/$validation/manifest.sha256" ;;
     esac
     set +e
-    record=$($runner "$copy/$checker" --validate 2>"$work/stderr")
-    status=$?
+    if [ "${1%%:*}" = record ] && [ -n "$runner" ]; then
+        # As on Windows, the command interpreter opens the record: Wine gives a program no file
+        # handle for what its own caller redirected.
+        $runner cmd /c "$(winepath -w "$copy/$checker") --validate > $(winepath -w "$copy/${1#record:}")" \
+            2>"$work/stderr"
+        status=$?
+        record=$(cat "$copy/${1#record:}")
+    elif [ "${1%%:*}" = record ]; then
+        "$copy/$checker" --validate >"$copy/${1#record:}" 2>"$work/stderr"
+        status=$?
+        record=$(cat "$copy/${1#record:}")
+    else
+        record=$($runner "$copy/$checker" --validate 2>"$work/stderr")
+        status=$?
+    fi
     set -e
     echo "==== $1: status $status"
     printf "%s\n" "$record"
@@ -81,6 +96,7 @@ for case in "$@"; do
         answer:*) expect 1 "ОТЛИЧАЕТСЯ   $validation/known-answers.expected.tsv" \
                       "   ${case#answer:}: столбец ВЖ: ожидалось «9" "не дали: 1." ;;
         list:*) expect 2 "ПРОВЕРКА НЕ ВЫПОЛНЕНА" ;;
+        record:*) expect 0 "ЗАКЛЮЧЕНИЕ: ПРОВЕРКА ПРОЙДЕНА" ;;
         *) fail "unknown change $case" ;;
     esac
 done

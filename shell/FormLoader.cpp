@@ -103,7 +103,8 @@ private:
     }
 
     [[noreturn]] void FailHere(const QString& what) const {
-        Fail(m_description, QStringLiteral("%1 (line %2)").arg(what).arg(m_xml.Line()));
+        Fail(m_description,
+             QStringLiteral("%1 (line %2)").arg(what, QString::number(m_xml.Line())));
     }
 
     [[noreturn]] void Unexpected() const {

@@ -117,7 +117,7 @@ void XmlElements::Malformed(const QString& what) const {
     for (QChar& c : shown) {
         if (c.unicode() < 0x20) c = QChar::ReplacementCharacter;
     }
-    throw Error(QStringLiteral("%1 at line %2").arg(shown).arg(Line()).toStdString());
+    throw Error(QStringLiteral("%1 at line %2").arg(shown, QString::number(Line())).toStdString());
 }
 
 bool XmlElements::Ahead(QStringView text) const {

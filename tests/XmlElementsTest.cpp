@@ -114,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         XmlCase{"ControlCharactersQuoted", "<r><t>&a\tb\x01;</t></r>",
                 "error: &a\xEF\xBF\xBD"
                 "b\xEF\xBF\xBD; is not a character at line 1"},
+        XmlCase{"PercentSignsQuoted", "<r><t>&%1;</t></r>",
+                "error: &%1; is not a character at line 1"},
         XmlCase{"AmpersandWithoutSemicolon", "<r><t>a & b</t></r>",
                 "error: &; is not a character at line 1"},
         XmlCase{"Nothing", "  <!-- c -->\n", "no root element"},

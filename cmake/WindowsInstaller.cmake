@@ -14,7 +14,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/SourceDateEpoch.cmake)
 vertebra_source_date_epoch(epoch "${SOURCE}")
 set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 string(TIMESTAMP frozen_time "%Y-%m-%d %H:%M:%S" UTC)
-set(frozen ${CMAKE_COMMAND} -E env TZ=UTC ${FAKETIME} -f "@${frozen_time}")
+set(frozen ${CMAKE_COMMAND} -E env TZ=UTC ${FAKETIME} -f "${frozen_time}")
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})

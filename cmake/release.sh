@@ -40,7 +40,10 @@ if [ -n "$pkcs12$password" ]; then
     [ -f "$password" ] || fail "the password file $password does not exist or is not a file"
     [ -r "$password" ] || fail "the password file $password cannot be read"
     command -v osslsigncode >/dev/null || fail "signing needs osslsigncode, which is not installed"
-    if ! why=$(openssl pkcs12 -in "$pkcs12" -passin "file:$password" -nokeys -noout 2>&1); then
+    # An older PKCS#12 file needs OpenSSL's legacy ciphers; osslsigncode reads such files too.
+    if ! why=$(openssl pkcs12 -in "$pkcs12" -passin "file:$password" -nokeys -noout 2>&1) &&
+        ! openssl pkcs12 -legacy -in "$pkcs12" -passin "file:$password" -nokeys -noout \
+            >/dev/null 2>&1; then
         fail "the certificate $pkcs12 cannot be opened with the password in $password (a wrong password, or not a PKCS#12 file): $why"
     fi
 fi
@@ -60,6 +63,7 @@ say "the Windows folder, zip and installer, in $windows"
 [ -f "$kit/.complete" ] || fail "the Qt kit for Windows is not built: $kit"
 cmake -S "$source" --preset windows -B "$windows" -DVERTEBRA_TESTS=OFF -DVERTEBRA_WERROR=OFF \
     -DCMAKE_PREFIX_PATH="$kit" >/dev/null
+rm -f "$windows"/vertebra-*-windows-x64.zip "$windows"/vertebra-*-windows-x64.msi
 VERTEBRA_SIGN_PKCS12=$pkcs12 VERTEBRA_SIGN_PASSWORD_FILE=$password \
     cmake --build "$windows" -j "$(nproc)" --target windows-package
 

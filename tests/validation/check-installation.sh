@@ -3,8 +3,9 @@
 # untouched must pass; each change given must fail it and the record must name what changed.
 #   check-installation.sh FOLDER WORK CHECKER VALIDATION [RUNNER] -- CHANGE...
 # FOLDER is the installation's folder (the Windows folder), or deb:PREFIX for the usr folder of
-# the Debian package PREFIX<architecture>.deb, unpacked; WORK a folder for the copies, CHECKER the checking program and VALIDATION the validation folder, both
-# relative to FOLDER; RUNNER runs the program (Wine). A CHANGE is one of
+# the Debian package PREFIX<architecture>.deb, unpacked; WORK a folder for the copies; CHECKER
+# the checking program and VALIDATION the validation folder, both relative to FOLDER; RUNNER
+# runs the program (Wine). A CHANGE is one of
 #   change:FILE   a byte of FILE changed          remove:FILE   FILE removed
 #   extra:FILE    FILE put into the installation  answer:ID     the expected answer of case ID changed
 #   list:remove   the file list removed           list:garbage  the file list not a file list

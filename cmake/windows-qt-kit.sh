@@ -49,6 +49,16 @@ CONFIGURE_OPTIONS="
 # takes its one time (rcc's file times, the link time stamp) from the source's changelog.
 REPRODUCIBLE_FLAGS="-ffile-prefix-map=WORK=/qt-kit"
 
+# What the programs ship of the kit, as the kit's build names it: for these the kit keeps a list
+# of every file of Qt's source compiled or included into them (notices/used-files.txt), with
+# the attribution files and licence texts that Qt's source carries (notices/qtbase/...), so that
+# their notices are made from what was built; and it keeps the source it was built from, as it
+# was fetched and verified (source/), for those who receive the libraries.
+SHIPPED_TARGETS="bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll bin/Qt6PrintSupport.dll
+plugins/platforms/qwindows.dll plugins/styles/qwindowsvistastyle.dll"
+# What a kit holds besides Qt, so that a kit of an older recipe is not taken for one of this.
+KIT_LAYOUT="source, notices/used-files.txt, notices/qtbase"
+
 say() { echo "windows-qt-kit: $*" >&2; }
 fail() { say "$*"; exit 1; }
 
@@ -61,7 +71,7 @@ main() {
     QT_VERSION=${upstream%%[+-]*}
     pinned=$(echo "$PINNED_SOURCES" | awk -v v="$SOURCE_VERSION" '$1 == v { print $2 "  " $3 }')
     digest=$(printf '%s\n' "$SOURCE_VERSION" "$pinned" "$CONFIGURE_OPTIONS" "$REPRODUCIBLE_FLAGS" \
-        "$compiler" | sha256sum | cut -c1-12)
+        "$compiler" "$SHIPPED_TARGETS" "$KIT_LAYOUT" | sha256sum | cut -c1-12)
     kit=$cache/qt-${QT_VERSION:-none}-mingw-w64-$digest
 
     case "${1:-}" in
@@ -94,6 +104,7 @@ main() {
     download
     configure
     build
+    record
     echo "Qt $QT_VERSION for Windows (x86_64, mingw-w64) from Debian's qt6-base $SOURCE_VERSION" \
         >"$kit/.complete"
     trap - EXIT INT TERM HUP
@@ -167,6 +178,30 @@ build() {
     say "installing"
     cmake --install "$work/build" >"$work/install.log" 2>&1 ||
         { tail -n 40 "$work/install.log" >&2; fail "installing Qt failed"; }
+}
+
+record() {
+    say "recording the source and what the shipped libraries are made of"
+    mkdir -p "$kit/source" "$kit/notices/qtbase"
+    cp "$work"/source/qt6-base_* "$kit/source/"
+    # shellcheck disable=SC2086
+    ninja -C "$work/build" -t inputs $SHIPPED_TARGETS >"$work/inputs.txt" ||
+        fail "the build does not know the shipped libraries: $SHIPPED_TARGETS"
+    grep -E '\.(obj|o)$' "$work/inputs.txt" | (cd "$work/build" && xargs ninja -t deps) \
+        >"$work/deps.txt" || fail "the build's dependency log cannot be read"
+    { cat "$work/inputs.txt"; sed -n 's/^    //p' "$work/deps.txt"; } |
+        (cd "$work/build" && xargs realpath -m --relative-to="$work/qtbase" --) |
+        grep -v '^\.\./' | LC_ALL=C sort -u >"$kit/notices/used-files.txt"
+    for sure in src/corelib/kernel/qobject.cpp src/gui/painting/qbrush.cpp \
+        src/widgets/kernel/qwidget.cpp src/plugins/platforms/windows/qwindowsintegration.cpp; do
+        grep -qx "$sure" "$kit/notices/used-files.txt" ||
+            fail "the list of what the shipped libraries are made of lacks $sure"
+    done
+    (cd "$work/qtbase" && find . \( -path ./tests -o -path ./examples \) -prune -o \
+        \( -name qt_attribution.json -o -iname '*licen[cs]e*' -o -iname '*copying*' \
+        -o -path './LICENSES/*' \) -type f \
+        -print | LC_ALL=C sort | tar -cf - -T -) | tar -C "$kit/notices/qtbase" -xf - ||
+        fail "the attribution files could not be kept"
 }
 
 main "$@"

@@ -58,6 +58,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_VERTEBRA_STRIP ${CMAKE_STRIP})
 # Stripping changes the programs: the installation's file list is written anew afterwards.
 set(CPACK_VERTEBRA_MANIFEST ${VERTEBRA_VALIDATION_FOLDER}/manifest.sha256)
+set(CPACK_VERTEBRA_CHECKER ${CMAKE_INSTALL_BINDIR}/vertebra-grade)
 set(CPACK_VERTEBRA_MANIFEST_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/InstallationManifest.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/StripPackage.cmake)
 # The package's one time, its files' and its members', is the commit's.

@@ -1,6 +1,6 @@
 # Run by CPack on the staged files, before it builds the package: strips the programs as Debian's
 # policy asks, of every symbol and of the compiler's .comment and .note sections, then writes the
-# installation's file list anew.
+# installation's file list anew and seals it into the checking program.
 file(GLOB programs "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/bin/*")
 if(NOT programs)
     message(FATAL_ERROR "no programs to strip under ${CPACK_TEMPORARY_DIRECTORY}")
@@ -16,4 +16,4 @@ endforeach()
 include(${CPACK_VERTEBRA_MANIFEST_SCRIPT})
 set(root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 file(GLOB_RECURSE staged LIST_DIRECTORIES false RELATIVE "${root}" "${root}/*")
-vertebra_write_manifest("${root}" "${CPACK_VERTEBRA_MANIFEST}" "${staged}")
+vertebra_write_manifest("${root}" "${CPACK_VERTEBRA_MANIFEST}" "${CPACK_VERTEBRA_CHECKER}" "${staged}")

@@ -65,7 +65,8 @@ add_custom_target(windows-runtime ALL
 # How the folder, the zip and the installer are made, but for their places; signed when
 # VERTEBRA_SIGN_PKCS12 and VERTEBRA_SIGN_PASSWORD_FILE are in the environment.
 set(VERTEBRA_PACKAGE_BUILD ${VERTEBRA_INSTALLER_BUILD} -DFILES=${CMAKE_BINARY_DIR}/windows-files.txt
-    -DPROGRAMS=$<TARGET_FILE:vertebra>,$<TARGET_FILE:vertebra-grade> -DSTRIP=${CMAKE_STRIP}
+    -DPROGRAMS=$<TARGET_FILE:vertebra>,$<TARGET_FILE:vertebra-grade>
+    -DCHECKER=$<TARGET_FILE_NAME:vertebra-grade> -DSTRIP=${CMAKE_STRIP}
     -DMANIFEST=${VERTEBRA_VALIDATION_FOLDER}/manifest.sha256 -DOSSLSIGNCODE=${VERTEBRA_OSSLSIGNCODE}
     -DZIP_TOOL=${VERTEBRA_ZIP} -DVERSION=${PROJECT_VERSION})
 add_custom_target(windows-package

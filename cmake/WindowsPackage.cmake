@@ -4,11 +4,13 @@ cmake_policy(VERSION 3.25)
 #   1. the folder filled, programs and libraries stripped (WindowsFolder.cmake);
 #   2. with VERTEBRA_SIGN_PKCS12 and VERTEBRA_SIGN_PASSWORD_FILE in the environment, the
 #      programs signed (osslsigncode, SHA-256, the signing time the commit's);
-#   3. the installation's file list (InstallationManifest.cmake), of the files as signed;
+#   3. the installation's file list (InstallationManifest.cmake), of the files as signed, sealed
+#      into the checking program (CHECKER, among PROGRAMS), which is signed only then;
 #   4. every file and folder with the same permissions and times, whatever the builder's umask;
 #   5. the zip: its entries in byte order, UTC times, no owners;
 #   6. the installer (WindowsInstaller.cmake), signed like the programs.
-#   -DFOLDER= -DFILES= -DPROGRAMS= -DSTRIP= -DZIP= -DZIP_TOOL= -DMANIFEST= -DOSSLSIGNCODE= and the
+#   -DFOLDER= -DFILES= -DPROGRAMS= -DCHECKER= -DSTRIP= -DZIP= -DZIP_TOOL= -DMANIFEST= -DOSSLSIGNCODE=
+#   and the
 #   installer's
 #   -DMSI= -DVERSION= -DWXS= -DICON= -DWIXL= -DMSIBUILD= -DMSIINFO= -DFAKETIME= -DSOURCE= -DWORK=
 include(${CMAKE_CURRENT_LIST_DIR}/SourceDateEpoch.cmake)
@@ -60,11 +62,14 @@ endif()
 string(REPLACE "," ";" programs "${PROGRAMS}")
 foreach(program IN LISTS programs)
     get_filename_component(program_name ${program} NAME)
-    sign(${FOLDER}/${program_name})
+    if(NOT program_name STREQUAL CHECKER)
+        sign(${FOLDER}/${program_name})
+    endif()
 endforeach()
 
 file(GLOB_RECURSE places LIST_DIRECTORIES false RELATIVE ${FOLDER} ${FOLDER}/*)
-vertebra_write_manifest(${FOLDER} ${MANIFEST} "${places}")
+vertebra_write_manifest(${FOLDER} ${MANIFEST} ${CHECKER} "${places}")
+sign(${FOLDER}/${CHECKER})
 
 file(CHMOD_RECURSE ${FOLDER}
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ

@@ -19,10 +19,11 @@ namespace {
 std::string Sha256Of(const std::string& bytes) {
     Sha256 hash;
     hash.Update(bytes);
-    return hash.HexDigest();
+    return hash.HexDigest().value();
 }
 
-// The FIPS 180-4 examples, and lengths around the 56 bytes where the padding needs a second block.
+// The FIPS 180-4 examples, and lengths around the 56 bytes where the padding needs a second
+// block: the system's implementation (libcrypto, CNG) as it is called.
 TEST(Sha256, GivesTheStandardDigests) {
     EXPECT_EQ(Sha256Of(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(Sha256Of("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
@@ -44,14 +45,14 @@ TEST(Sha256, PiecesGiveTheDigestOfTheWhole) {
         Sha256 hash;
         hash.Update(std::string_view(text).substr(0, cut));
         hash.Update(std::string_view(text).substr(cut));
-        EXPECT_EQ(hash.HexDigest(), Sha256Of(text)) << cut;
+        EXPECT_EQ(hash.HexDigest().value(), Sha256Of(text)) << cut;
     }
 }
 
 // The rows "1\t0\t55.6\t55.6\t...\t1000\n" ... of the published table, hashed by sha256sum: a
 // change to any bound changes the identifier the record shows.
 TEST(ThresholdTableDigest, IdentifiesThePublishedTable) {
-    EXPECT_EQ(ThresholdTableDigest(),
+    EXPECT_EQ(ThresholdTableDigest().value(),
               "ad88638427d6113a5714b5f2d289d46c9f62f56dff712d5356317a2ed46c685a");
 }
 
@@ -284,60 +285,122 @@ TEST(KnownAnswerComparison, NoCasesAreNoCheck) {
     }
 }
 
-TEST_F(InstallationFolder, TheRecordPassesOnlyWhatItChecked) {
-    Write("validation/known-answers.txt", kCases);
-    Write("validation/known-answers.expected.tsv", kHeader + kAt286 + kComma);
-    Write("program.exe", "program");
-    Write("validation/manifest.sha256", Sha256Of(kCases) + "  validation/known-answers.txt\n" +
-                                            Sha256Of(kHeader + kAt286 + kComma) +
-                                            "  validation/known-answers.expected.tsv\n" +
-                                            Sha256Of("program") + "  program.exe\n");
-    const RecordContext context{
-        "vertebra-grade 9.9.9", "13.12.2026 05:52:10 (UTC+03:00)", "Test system", {}};
-    {
-        std::ostringstream record, errors;
-        EXPECT_EQ(WriteValidationRecord(m_layout, context, record, errors), 0) << record.str();
-        EXPECT_NE(record.str().find("Программа:              vertebra-grade 9.9.9\n"
-                                    "Дата и время проверки:  13.12.2026 05:52:10 (UTC+03:00)\n"
-                                    "Система:                Test system\n"),
-                  std::string::npos)
-            << record.str();
-        EXPECT_NE(record.str().find("ЗАКЛЮЧЕНИЕ: ПРОВЕРКА ПРОЙДЕНА."), std::string::npos);
-        EXPECT_NE(record.str().find("   Примеров: 2; дали ожидаемый ответ: 2; не дали: 0.\n"),
-                  std::string::npos);
-        EXPECT_EQ(errors.str(), "");
+class InstallationRecord : public InstallationFolder {
+protected:
+    void SetUp() override {
+        InstallationFolder::SetUp();
+        Write("validation/known-answers.txt", kCases);
+        Write("validation/known-answers.expected.tsv", kHeader + kAt286 + kComma);
+        Write("program.exe", "program");
+        Write("vertebra-grade.exe", "checker");
+        WriteList("program");
+        m_context.checker = m_root / "vertebra-grade.exe";
+        m_context.sealedListDigest = Sha256Of(m_list);
     }
 
+    // The file list, as it names the program's bytes.
+    void WriteList(const std::string& program) {
+        m_list = Sha256Of(kCases) + "  validation/known-answers.txt\n" +
+                 Sha256Of(kHeader + kAt286 + kComma) + "  validation/known-answers.expected.tsv\n" +
+                 Sha256Of(program) + "  program.exe\n";
+        Write("validation/manifest.sha256", m_list);
+    }
+
+    int Check() {
+        m_record.str("");
+        m_errors.str("");
+        return WriteValidationRecord(m_layout, m_context, m_record, m_errors);
+    }
+    bool RecordHas(const std::string& text) const {
+        return m_record.str().find(text) != std::string::npos;
+    }
+
+    std::string m_list;
+    RecordContext m_context{
+        "vertebra-grade 9.9.9", "13.12.2026 05:52:10 (UTC+03:00)", "Test system", {}, {}, {}};
+    std::ostringstream m_record, m_errors;
+};
+
+// The checker is in no list and no stranger: its own digest stands in the record instead.
+TEST_F(InstallationRecord, AnUntouchedInstallationPasses) {
+    EXPECT_EQ(Check(), 0) << m_record.str();
+    EXPECT_TRUE(
+        RecordHas("Программа:              vertebra-grade 9.9.9\n"
+                  "Дата и время проверки:  13.12.2026 05:52:10 (UTC+03:00)\n"
+                  "Система:                Test system\n"))
+        << m_record.str();
+    EXPECT_TRUE(RecordHas("vertebra-grade.exe, SHA-256 " + Sha256Of("checker") + "\n"));
+    EXPECT_TRUE(RecordHas("manifest.sha256, SHA-256 " + Sha256Of(m_list) +
+                          "\n                        тот же, с которым собрана эта версия"));
+    EXPECT_FALSE(RecordHas("ЛИШНИЙ")) << m_record.str();
+    EXPECT_TRUE(RecordHas("ЗАКЛЮЧЕНИЕ: ПРОВЕРКА ПРОЙДЕНА."));
+    EXPECT_TRUE(RecordHas("   Примеров: 2; дали ожидаемый ответ: 2; не дали: 0.\n"));
+    EXPECT_EQ(m_errors.str(), "");
+}
+
+TEST_F(InstallationRecord, AChangedFileFails) {
     Write("program.exe", "changed");
-    {
-        std::ostringstream record, errors;
-        EXPECT_EQ(WriteValidationRecord(m_layout, context, record, errors), 1);
-        EXPECT_NE(record.str().find("   ОТЛИЧАЕТСЯ   program.exe\n"), std::string::npos)
-            << record.str();
-        EXPECT_NE(record.str().find("ЗАКЛЮЧЕНИЕ: ПРОВЕРКА НЕ ПРОЙДЕНА."), std::string::npos);
-        EXPECT_EQ(record.str().find("ПРОВЕРКА ПРОЙДЕНА"), std::string::npos);
-    }
+    EXPECT_EQ(Check(), 1);
+    EXPECT_TRUE(RecordHas("   ОТЛИЧАЕТСЯ   program.exe\n")) << m_record.str();
+    EXPECT_TRUE(RecordHas("ЗАКЛЮЧЕНИЕ: ПРОВЕРКА НЕ ПРОЙДЕНА."));
+    EXPECT_FALSE(RecordHas("ПРОВЕРКА ПРОЙДЕНА."));
+}
 
-    // A list or answers that cannot be read end the record without a verdict.
+// Every file matches the rewritten list, and still the check fails on the list.
+TEST_F(InstallationRecord, AListRewrittenToMatchAChangedFileFails) {
+    Write("program.exe", "changed");
+    const std::string sealed = m_list;
+    WriteList("changed");
+    EXPECT_EQ(Check(), 1);
+    EXPECT_TRUE(RecordHas("   совпадает    program.exe\n")) << m_record.str();
+    EXPECT_TRUE(RecordHas("manifest.sha256, SHA-256 " + Sha256Of(m_list) +
+                          "\n                        НЕ ТОТ, с которым собрана эта версия: при "
+                          "сборке SHA-256 " +
+                          Sha256Of(sealed) + "\n"))
+        << m_record.str();
+    EXPECT_TRUE(
+        RecordHas("ЗАКЛЮЧЕНИЕ: ПРОВЕРКА НЕ ПРОЙДЕНА. Перечень файлов не тот, с которым "
+                  "собрана эта версия"));
+    EXPECT_FALSE(RecordHas("ПРОВЕРКА ПРОЙДЕНА."));
+}
+
+// A copy run from where it was built has no digest to hold the list against: no verdict.
+TEST_F(InstallationRecord, AnUnsealedCheckerMakesNoCheck) {
+    m_context.sealedListDigest.reset();
+    EXPECT_EQ(Check(), 2);
+    EXPECT_TRUE(
+        RecordHas("ЗАКЛЮЧЕНИЕ: ПРОВЕРКА НЕ ВЫПОЛНЕНА: в программу проверки не заложен "
+                  "SHA-256 перечня файлов"))
+        << m_record.str();
+    EXPECT_EQ(m_errors.str(),
+              "vertebra-grade: the check could not be made: this copy of the program holds no "
+              "digest of its installation's file list (it was not installed)\n");
+}
+
+// A list or answers that cannot be read end the record without a verdict.
+TEST_F(InstallationRecord, WhatCannotBeReadEndsWithoutAVerdict) {
     for (const char* file :
          {"validation/manifest.sha256", "validation/known-answers.expected.tsv"}) {
         std::ifstream in(m_root / file, std::ios::binary);
         const std::string good{std::istreambuf_iterator<char>(in), {}};
         in.close();
         Write(file, "not a list\n");
-        std::ostringstream record, errors;
-        EXPECT_EQ(WriteValidationRecord(m_layout, context, record, errors), 2) << file;
-        EXPECT_NE(record.str().find("ЗАКЛЮЧЕНИЕ: ПРОВЕРКА НЕ ВЫПОЛНЕНА"), std::string::npos);
-        EXPECT_EQ(record.str().find("ПРОВЕРКА ПРОЙДЕНА"), std::string::npos);
-        EXPECT_NE(errors.str().find(std::string(file).substr(11)), std::string::npos)
-            << errors.str();
+        EXPECT_EQ(Check(), 2) << file;
+        EXPECT_TRUE(RecordHas("ЗАКЛЮЧЕНИЕ: ПРОВЕРКА НЕ ВЫПОЛНЕНА"));
+        EXPECT_FALSE(RecordHas("ПРОВЕРКА ПРОЙДЕНА"));
+        EXPECT_NE(m_errors.str().find(std::string(file).substr(11)), std::string::npos)
+            << m_errors.str();
         Write(file, good);
     }
     std::filesystem::remove(m_root / "validation/manifest.sha256");
-    std::ostringstream record, errors;
-    EXPECT_EQ(WriteValidationRecord(m_layout, context, record, errors), 2);
-    EXPECT_NE(errors.str().find("manifest.sha256: it does not exist"), std::string::npos)
-        << errors.str();
+    EXPECT_EQ(Check(), 2);
+    EXPECT_NE(m_errors.str().find("manifest.sha256: it does not exist"), std::string::npos)
+        << m_errors.str();
+
+    std::filesystem::remove(m_root / "vertebra-grade.exe");
+    EXPECT_EQ(Check(), 2);
+    EXPECT_NE(m_errors.str().find("vertebra-grade.exe: it cannot be read"), std::string::npos)
+        << m_errors.str();
 }
 
 }  // namespace

@@ -280,7 +280,7 @@ AnswersResult CheckKnownAnswers(std::string_view cases, std::string_view expecte
     return result;
 }
 
-std::string ThresholdTableDigest() {
+std::optional<std::string> ThresholdTableDigest() {
     Sha256 hash;
     for (int n = 1; n <= MeasurementCount; ++n) {
         std::string row = std::to_string(n);
@@ -294,12 +294,13 @@ std::string ThresholdTableDigest() {
 int WriteValidationRecord(const InstallationLayout& layout, const RecordContext& context,
                           std::ostream& record, std::ostream& errors) {
     const std::filesystem::path manifestPath = layout.validation / ManifestFile;
+    const std::optional<std::string> tableDigest = ThresholdTableDigest();
     record << "ПРОТОКОЛ ПРОВЕРКИ УСТАНОВКИ ПРОГРАММЫ VERTEBRA\n\n"
            << "Программа:              " << context.program << '\n'
            << "Дата и время проверки:  " << context.when << '\n'
            << "Система:                " << context.system << '\n'
            << "Папка установки:        " << Shown(layout.root) << '\n'
-           << "Таблица границ:         SHA-256 " << ThresholdTableDigest() << '\n';
+           << "Таблица границ:         SHA-256 " << tableDigest.value_or("не вычислен") << '\n';
 
     // What could not be checked ends the record with that, never with a verdict.
     auto notChecked = [&](const char* what, const std::filesystem::path& file,
@@ -310,14 +311,50 @@ int WriteValidationRecord(const InstallationLayout& layout, const RecordContext&
                << problem.english << '\n';
         return 2;
     };
+    const Problem noCryptography{"the system's SHA-256 (its cryptography library) failed",
+                                 "не удалось вычислить SHA-256 средствами системы"};
+    if (!tableDigest)
+        return notChecked("таблица границ в программе", context.checker, noCryptography);
 
+    // The checker cannot be in the list it holds the digest of: its own digest stands here, to be
+    // compared with the release's.
     Problem problem;
+    std::ifstream checkerFile(context.checker, std::ios::binary);
+    const std::optional<std::string> checkerDigest =
+        checkerFile ? Sha256OfStream(checkerFile) : std::optional<std::string>();
+    if (!checkerDigest) {
+        return notChecked("программа проверки", context.checker,
+                          {"it cannot be read", "ее не удалось прочитать"});
+    }
+    record << "Программа проверки:     " << Shown(context.checker) << ", SHA-256 " << *checkerDigest
+           << "\n                        (в перечень не входит: в нее заложен SHA-256 перечня; "
+              "ее SHA-256 сверяется с файлом vertebra-grade.sha256 выпуска, заверенным его "
+              "SHA256SUMS)\n";
+
     const std::optional<std::string> manifestText = ReadFile(manifestPath, &problem);
     if (!manifestText) return notChecked("перечень файлов", manifestPath, problem);
     Sha256 manifestHash;
     manifestHash.Update(*manifestText);
-    record << "Перечень файлов:        " << Shown(manifestPath) << ", SHA-256 "
-           << manifestHash.HexDigest() << '\n';
+    const std::optional<std::string> manifestDigest = manifestHash.HexDigest();
+    if (!manifestDigest) return notChecked("перечень файлов", manifestPath, noCryptography);
+    record << "Перечень файлов:        " << Shown(manifestPath) << ", SHA-256 " << *manifestDigest
+           << '\n';
+    if (!context.sealedListDigest) {
+        record << "\nЗАКЛЮЧЕНИЕ: ПРОВЕРКА НЕ ВЫПОЛНЕНА: в программу проверки не заложен SHA-256 "
+                  "перечня файлов: это не установленная копия программы.\n";
+        errors << "vertebra-grade: the check could not be made: this copy of the program holds "
+                  "no digest of its installation's file list (it was not installed)\n";
+        return 2;
+    }
+    const bool listIsSealed = *manifestDigest == *context.sealedListDigest;
+    if (listIsSealed) {
+        record << "                        тот же, с которым собрана эта версия (SHA-256 "
+                  "заложен в программу проверки)\n";
+    } else {
+        record << "                        НЕ ТОТ, с которым собрана эта версия: при сборке "
+                  "SHA-256 "
+               << *context.sealedListDigest << '\n';
+    }
     const Manifest manifest = ParseManifest(*manifestText);
     if (!manifest.error.empty()) return notChecked("перечень файлов", manifestPath, manifest.error);
 
@@ -332,7 +369,13 @@ int WriteValidationRecord(const InstallationLayout& layout, const RecordContext&
         return notChecked("файл примеров или ожидаемых ответов", expectedPath, answers.error);
     }
 
-    const std::vector<FileResult> files = CheckFiles(layout, manifest.entries, context.isRecord);
+    // Neither the record nor the checker is a stranger in the installation's own folders.
+    const auto ignored = [&](const std::filesystem::path& file) {
+        std::error_code ec;
+        return (context.isRecord && context.isRecord(file)) ||
+               std::filesystem::equivalent(file, context.checker, ec);
+    };
+    const std::vector<FileResult> files = CheckFiles(layout, manifest.entries, ignored);
     long matching = 0;
     std::vector<std::string> faults;
     record << "\n1. ФАЙЛЫ УСТАНОВКИ (в перечне: " << manifest.entries.size() << ")\n";
@@ -371,14 +414,19 @@ int WriteValidationRecord(const InstallationLayout& layout, const RecordContext&
     for (const CaseFailure& failure : answers.failures)
         record << "   " << failure.id << ": " << failure.difference << '\n';
 
-    const bool passed = faults.empty() && answers.failures.empty() &&
+    const bool passed = listIsSealed && faults.empty() && answers.failures.empty() &&
                         answers.passed == answers.cases && answers.cases > 0;
     if (passed) {
-        record << "\nЗАКЛЮЧЕНИЕ: ПРОВЕРКА ПРОЙДЕНА. Файлы установки совпадают с перечнем (все, "
+        record << "\nЗАКЛЮЧЕНИЕ: ПРОВЕРКА ПРОЙДЕНА. Перечень файлов тот, с которым собрана эта "
+                  "версия; файлы установки совпадают с ним (все, "
                << manifest.entries.size() << "), лишних файлов нет; контрольные примеры дали "
                << "ожидаемые ответы (все, " << answers.cases << ").\n";
     } else {
         record << "\nЗАКЛЮЧЕНИЕ: ПРОВЕРКА НЕ ПРОЙДЕНА.";
+        if (!listIsSealed) {
+            record << " Перечень файлов не тот, с которым собрана эта версия: файлы сверены с "
+                      "подменённым перечнем, и совпадение с ним ничего не доказывает.";
+        }
         if (!faults.empty()) {
             record << " Не совпадают с перечнем, отсутствуют, лишние или не проверены файлы: "
                    << faults.size() << '.';

@@ -3,8 +3,12 @@
 // The check a bureau's quality manager runs after installing the program and after every update,
 // and the dated record it writes for the bureau's files:
 //
-// - every file of the installation against the file list made when it was built (a digest a
-//   file), and no file besides them in the folders that are the installation's own;
+// - the file list itself against the digest sealed into the checker when the installation was
+//   made, so that a changed file with the list rewritten to match cannot pass;
+// - every file of the installation against that list (a digest a file), and no file besides
+//   them in the folders that are the installation's own. The checker is no file of the list (it
+//   holds the list's digest): the record gives its own digest, for the release's list of
+//   checkers' digests (vertebra-grade.sha256, covered by the release's SHA256SUMS);
 // - the known answers: cases with answers derived from the published table, graded by the same
 //   code the programs grade with, compared with those answers.
 //
@@ -13,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,8 +101,9 @@ struct AnswersResult {
 AnswersResult CheckKnownAnswers(std::string_view cases, std::string_view expected);
 
 // An identifier of the table of bounds built into the program: the SHA-256 of its rows, each
-// measurement's number and ten bounds separated by tabs, a line each.
-std::string ThresholdTableDigest();
+// measurement's number and ten bounds separated by tabs, a line each; nothing when the system's
+// cryptography refused.
+std::optional<std::string> ThresholdTableDigest();
 
 // What the record says of the run besides the results.
 struct RecordContext {
@@ -106,12 +112,17 @@ struct RecordContext {
     std::string system;   // the operating system and its version
     // Whether a file is where the record itself goes, so that it is not taken for a stranger.
     std::function<bool(const std::filesystem::path&)> isRecord;
+    std::filesystem::path checker;  // the checking program's own file
+    // The SHA-256 of the file list, sealed into the checker when the installation was made;
+    // nothing in a copy that was never sealed (one run from its build folder).
+    std::optional<std::string> sealedListDigest;
 };
 
 // Checks the installation and writes the record in Russian to `record`; the reason a check
-// could not be made also goes to `errors`. Returns 0 when every listed file matches, no extra
-// file is found and every case gives its expected answer; 1 when some file or case does not; 2
-// when the file list or the known answers cannot be read.
+// could not be made also goes to `errors`. Returns 0 when the file list is the one sealed into
+// the checker, every listed file matches, no extra file is found and every case gives its
+// expected answer; 1 when the list is another or some file or case does not; 2 when the file
+// list, the known answers or the checker cannot be read, or the checker holds no sealed digest.
 int WriteValidationRecord(const InstallationLayout& layout, const RecordContext& context,
                           std::ostream& record, std::ostream& errors);
 

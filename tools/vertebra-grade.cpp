@@ -12,6 +12,7 @@
 #include "tools/HostSystem.h"
 #include "tools/InputEncoding.h"
 #include "tools/InstallationCheck.h"
+#include "tools/SealedListDigest.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -78,11 +79,15 @@ constexpr const char* kHelp =
     "2 the input cannot be read or the arguments are wrong.\n"
     "\n"
     "--validate checks the installation this program belongs to, for a laboratory's\n"
-    "records, and writes a dated record in Russian to standard output: every file of the\n"
-    "installation against the list of their SHA-256 digests made when it was built (and no\n"
+    "records, and writes a dated record in Russian to standard output: the list of the\n"
+    "installation's SHA-256 digests against the list's digest sealed into this program when\n"
+    "the installation was made, every file of the installation against that list (and no\n"
     "other file in its own folders), and the known-answer cases of its validation folder\n"
-    "graded and compared with their expected answers. Exit status: 0 everything matches,\n"
-    "1 some file or case does not (each is named), 2 the list or the cases cannot be read.\n";
+    "graded and compared with their expected answers. This program is not in the list: the\n"
+    "record gives its SHA-256, to compare with the release's vertebra-grade.sha256. Exit\n"
+    "status: 0 everything matches, 1 the list is not the sealed one or some file or case\n"
+    "does not match (each is named), 2 the list, the cases or this program cannot be read,\n"
+    "or this copy holds no sealed digest (it was not installed).\n";
 
 int UsageError(const std::string& message) {
     std::cerr << "vertebra-grade: " << message << '\n' << kUsage << '\n';
@@ -104,9 +109,12 @@ int Validate() {
                      "where this program is\n";
         return 2;
     }
-    const vertebra::RecordContext context{kVersion, vertebra::LocalTimeText(),
+    const vertebra::RecordContext context{kVersion,
+                                          vertebra::LocalTimeText(),
                                           vertebra::SystemDescription(),
-                                          vertebra::IsStandardOutput};
+                                          vertebra::IsStandardOutput,
+                                          program,
+                                          vertebra::SealedListDigest()};
     const int status = vertebra::WriteValidationRecord(vertebra::LayoutOfInstallation(program),
                                                        context, std::cout, std::cerr);
     std::cout.flush();

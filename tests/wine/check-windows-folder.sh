@@ -19,7 +19,7 @@ if [ "$(echo "$expected" | tr ' ' '\n' | LC_ALL=C sort)" != "$actual" ]; then
 fi
 
 # Libraries every 64-bit Windows 10 and 11 has.
-system="advapi32 authz comdlg32 d2d1 d3d11 d3d12 d3d9 dwmapi dwrite dxgi gdi32 imm32 kernel32
+system="advapi32 authz bcrypt comdlg32 d2d1 d3d11 d3d12 d3d9 dwmapi dwrite dxgi gdi32 imm32 kernel32
 msvcrt netapi32 ole32 oleaut32 setupapi shcore shell32 shlwapi user32 userenv uxtheme version
 winmm winspool.drv ws2_32 wtsapi32 mpr"
 status=0

@@ -15,8 +15,8 @@ FUZZ_SECONDS ?= 600
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 # What building and running the program needs.
-RUN_PACKAGES := cmake make g++ qt6-base-dev qt6-svg-dev libcups2-dev fonts-liberation2 \
-                qt6-translations-l10n
+RUN_PACKAGES := cmake make g++ qt6-base-dev qt6-svg-dev libcups2-dev libssl-dev \
+                fonts-liberation2 qt6-translations-l10n
 # What the tests, the benchmarks, the sanitizers, the fuzzers and the package checks need
 # besides; the archival PDF's checker (Java, PDFBox's Preflight and the two libraries it needs
 # that Debian does not pull in); the Windows build: its Qt kit's build, the installer's tools,
@@ -153,6 +153,10 @@ bench: build
 	$(BUILD)/bin/core_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/keystroke_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/startup_bench $(BUILD)/bin/vertebra-firstpaint $(BUILD)/bin/baseline-firstpaint
+	@# The installation check on an installation of this build, as a package installs it.
+	rm -rf $(BUILD)/bench-install && cmake --install $(BUILD) --prefix $(abspath $(BUILD))/bench-install >/dev/null
+	$(BUILD)/bin/check_bench $(BUILD)/bench-install $(abspath $(BUILD))/bench-install/bin/vertebra-grade \
+	  share/vertebra/validation/manifest.sha256
 	@# Printing goes to a private spooler that keeps the jobs, never to the system's printers.
 	sh tests/cups/cups-fixture.sh start $(BUILD)/bench-cups queue
 	CUPS_SERVER=$(abspath $(BUILD))/bench-cups/cups.sock QT_QPA_PLATFORM=offscreen $(BUILD)/bin/print_bench; \

@@ -3,15 +3,11 @@
 // Reports median wall time and peak memory of each and their ratios.
 //   startup_bench PROGRAM BASELINE [RUNS]
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include "bench/ChildProcess.h"
 
 namespace {
 
@@ -20,34 +16,9 @@ namespace {
 constexpr double kTimeTarget = 1.15;
 constexpr double kMemoryTarget = 1.10;
 
-struct Sample {
-    double seconds;
-    long peakKiB;
-};
-
-Sample RunOnce(const char* program) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        execl(program, program, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed (status %d)\n", program, status);
-        std::exit(1);
-    }
-    return {seconds, usage.ru_maxrss};
-}
-
-template <class T>
-T Median(std::vector<T> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+Sample RunProgram(const char* program) {
+    const char* const argv[] = {program, nullptr};
+    return RunOnce(argv);
 }
 
 }  // namespace
@@ -59,13 +30,13 @@ int main(int argc, char** argv) {
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const int runs = argc > 3 ? std::atoi(argv[3]) : 21;
-    RunOnce(argv[1]);  // warm the caches for both
-    RunOnce(argv[2]);
+    RunProgram(argv[1]);  // warm the caches for both
+    RunProgram(argv[2]);
     std::vector<double> times[2];
     std::vector<long> peaks[2];
     for (int i = 0; i < runs; ++i) {
         for (int which = 0; which < 2; ++which) {
-            const Sample s = RunOnce(argv[1 + which]);
+            const Sample s = RunProgram(argv[1 + which]);
             times[which].push_back(s.seconds);
             peaks[which].push_back(s.peakKiB);
         }

@@ -27,6 +27,61 @@ find_program(VERTEBRA_OSSLSIGNCODE osslsigncode)
 find_file(VERTEBRA_QT_TRANSLATION qtbase_ru.qm PATHS /usr/share/qt6/translations
     NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
+# The licences and notices of everything in the folder, made from what is built: the Qt kit's
+# record of the third-party code compiled into its libraries (cmake/qt-third-party-notices.pl),
+# its source package and Qt's licence texts; the versions and copyright files of the Debian
+# packages the rest comes from.
+set(_kit_notices ${VERTEBRA_QT_PREFIX}/notices)
+foreach(kept ${_kit_notices}/used-files.txt ${_kit_notices}/qtbase/LICENSES/LGPL-3.0-only.txt
+        ${_kit_notices}/qtbase/LICENSES/GPL-3.0-only.txt)
+    if(NOT EXISTS ${kept})
+        message(FATAL_ERROR "the Qt kit ${VERTEBRA_QT_PREFIX} keeps no ${kept}: build it again "
+            "with cmake/windows-qt-kit.sh")
+    endif()
+endforeach()
+file(READ ${VERTEBRA_QT_PREFIX}/.complete _kit_made)
+if(NOT _kit_made MATCHES "from Debian's qt6-base ([^ \n]+)")
+    message(FATAL_ERROR "the Qt kit ${VERTEBRA_QT_PREFIX} does not say which source it was built from")
+endif()
+set(QT_SOURCE_VERSION ${CMAKE_MATCH_1})
+file(GLOB _kit_source RELATIVE ${VERTEBRA_QT_PREFIX}/source ${VERTEBRA_QT_PREFIX}/source/qt6-base_*)
+if(NOT _kit_source)
+    message(FATAL_ERROR "the Qt kit ${VERTEBRA_QT_PREFIX} keeps no source package")
+endif()
+list(SORT _kit_source)
+set(QT_SOURCE_FILES "")
+foreach(file IN LISTS _kit_source)
+    string(APPEND QT_SOURCE_FILES "  ${file}\n")
+endforeach()
+string(REGEX REPLACE "\n$" "" QT_SOURCE_FILES "${QT_SOURCE_FILES}")
+set(QT_VERSION ${Qt6Core_VERSION})
+set(VERSION ${PROJECT_VERSION})
+function(vertebra_package_version variable package)
+    execute_process(COMMAND dpkg-query -W -f=\${${ARGN}Version} ${package}
+        OUTPUT_VARIABLE version RESULT_VARIABLE status ERROR_QUIET)
+    if(NOT status EQUAL 0 OR NOT version)
+        message(FATAL_ERROR "the Debian package ${package}, whose files the Windows folder ships, "
+            "is not installed")
+    endif()
+    set(${variable} ${version} PARENT_SCOPE)
+endfunction()
+vertebra_package_version(TRANSLATIONS_VERSION qt6-translations-l10n)
+vertebra_package_version(TRANSLATIONS_SOURCE_VERSION qt6-translations-l10n source:)
+vertebra_package_version(GCC_RUNTIME_VERSION gcc-mingw-w64-x86-64-posix-runtime)
+vertebra_package_version(MINGW_VERSION mingw-w64-x86-64-dev)
+set(_notices ${CMAKE_BINARY_DIR}/notices)
+foreach(language en ru)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/NOTICE.${language}.txt.in
+        ${_notices}/NOTICE.${language}.txt @ONLY)
+endforeach()
+add_custom_command(OUTPUT ${_notices}/qt-third-party.txt
+    COMMAND perl ${PROJECT_SOURCE_DIR}/cmake/qt-third-party-notices.pl ${VERTEBRA_QT_PREFIX}
+        ${_notices}/qt-third-party.txt
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/qt-third-party-notices.pl ${_kit_notices}/used-files.txt
+    COMMENT "The notices of the third-party code in the Qt kit's shipped libraries"
+    VERBATIM)
+add_custom_target(windows-notices ALL DEPENDS ${_notices}/qt-third-party.txt)
+
 # What goes into the folder, as "source|place in the folder"; the programs are added stripped.
 set(VERTEBRA_WINDOWS_FILES
     "${_qt_bin}/Qt6Core.dll|Qt6Core.dll"
@@ -39,6 +94,16 @@ set(VERTEBRA_WINDOWS_FILES
     "${_runtime_dir}/libgcc_s_seh-1.dll|libgcc_s_seh-1.dll"
     "${VERTEBRA_WINPTHREAD_DLL}|libwinpthread-1.dll"
     "${VERTEBRA_QT_TRANSLATION}|translations/qtbase_ru.qm")
+set(VERTEBRA_WINDOWS_NOTICES
+    "${PROJECT_SOURCE_DIR}/LICENSE|LICENSE.txt"
+    "${_notices}/NOTICE.en.txt|NOTICE.en.txt"
+    "${_notices}/NOTICE.ru.txt|NOTICE.ru.txt"
+    "${_kit_notices}/qtbase/LICENSES/LGPL-3.0-only.txt|licences/LGPL-3.0.txt"
+    "${_kit_notices}/qtbase/LICENSES/GPL-3.0-only.txt|licences/GPL-3.0.txt"
+    "${_notices}/qt-third-party.txt|licences/qt-third-party.txt"
+    "/usr/share/doc/qt6-translations-l10n/copyright|licences/qt-translations.txt"
+    "/usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright|licences/gcc-runtime.txt"
+    "/usr/share/doc/mingw-w64-x86-64-dev/copyright|licences/mingw-w64.txt")
 foreach(file IN LISTS VERTEBRA_KNOWN_ANSWERS)
     get_filename_component(name ${file} NAME)
     list(APPEND VERTEBRA_WINDOWS_FILES "${file}|${VERTEBRA_VALIDATION_FOLDER}/${name}")
@@ -52,9 +117,11 @@ set(VERTEBRA_INSTALLER_BUILD -DFOLDER=${CMAKE_BINARY_DIR}/${VERTEBRA_WINDOWS_FOL
     -DSOURCE=${PROJECT_SOURCE_DIR})
 
 string(JOIN "\n" _files ${VERTEBRA_WINDOWS_FILES})
-file(WRITE ${CMAKE_BINARY_DIR}/windows-files.txt "${_files}\n")
-# The folder the build puts its programs in holds the same, so that they and the tests start
-# there as they do from the deployed folder; and Qt's test library for the tests.
+string(JOIN "\n" _notices_files ${VERTEBRA_WINDOWS_NOTICES})
+file(WRITE ${CMAKE_BINARY_DIR}/windows-files.txt "${_files}\n${_notices_files}\n")
+# The folder the build puts its programs in holds the same but for the notices, so that they
+# and the tests start there as they do from the deployed folder; and Qt's test library for the
+# tests.
 file(WRITE ${CMAKE_BINARY_DIR}/windows-runtime-files.txt "${_files}\n${_qt_bin}/Qt6Test.dll|Qt6Test.dll\n")
 add_custom_target(windows-runtime ALL
     COMMAND ${CMAKE_COMMAND} -DFOLDER=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
@@ -75,6 +142,6 @@ add_custom_target(windows-package
         -DMSI=${CMAKE_BINARY_DIR}/${VERTEBRA_WINDOWS_FOLDER}.msi
         -DWORK=${CMAKE_BINARY_DIR}/windows-installer
         -P ${PROJECT_SOURCE_DIR}/cmake/WindowsPackage.cmake
-    DEPENDS vertebra vertebra-grade
+    DEPENDS vertebra vertebra-grade windows-notices
     COMMENT "The Windows folder ${VERTEBRA_WINDOWS_FOLDER}, its zip and its installer"
     VERBATIM)

@@ -136,7 +136,8 @@ test: format-check build windows-build sanitize-build fuzz-build
 package: build
 	cd $(BUILD) && umask 022 && cpack --config CPackConfig.cmake
 
-# The release in $(BUILD)/release: the Debian package, the Windows zip and installer, SHA256SUMS;
+# The release in $(BUILD)/release: the Debian package, the Windows zip and installer, the
+# checkers' digests, the program's and Qt's source, SHA256SUMS;
 # the same bytes from every build of one commit. SIGN_PKCS12=FILE SIGN_PASSWORD_FILE=FILE sign the
 # Windows programs and the installer (cmake/release.sh).
 SIGN_PKCS12 ?=

@@ -1,6 +1,11 @@
 #!/bin/sh
-# make release: the Debian package, the Windows folder's zip and the installer, with SHA256SUMS
-# listing the three, in BUILD/release; built in BUILD/release-build from this source.
+# make release: the Debian package, the Windows folder's zip and the installer, the digests of
+# the installation check's programs in them (vertebra-grade.sha256: the one file of an
+# installation that its file list cannot cover, since it holds the list's digest), the source
+# they correspond to (this commit's, vertebra-<version>-source.tar.gz, and the Debian source
+# package of Qt that the kit was built from, as it was fetched and verified), and SHA256SUMS
+# listing them all, in BUILD/release; built in BUILD/release-build from this source, which must
+# be a git checkout without uncommitted changes, so that the source archive is what was built.
 #   release.sh BUILD KIT [SIGN_PKCS12 SIGN_PASSWORD_FILE]
 #
 # Every build of one commit gives the same bytes, wherever, whenever and by whomever it runs: the
@@ -24,7 +29,7 @@ build=$(absolute "$1")
 kit=$2
 pkcs12=${3:-}
 password=${4:-}
-source=$(cd "$(dirname "$0")/.." && pwd)
+source=$(cd "$(dirname "$0")/.." && pwd -P)
 release=$build/release
 
 # An old release is not left to be taken for this one.
@@ -48,6 +53,15 @@ if [ -n "$pkcs12$password" ]; then
     fi
 fi
 
+[ -f "$kit/.complete" ] || fail "the Qt kit for Windows is not built: $kit"
+ls "$kit"/source/qt6-base_*.dsc >/dev/null 2>&1 ||
+    fail "the Qt kit $kit keeps no source package: build it again with cmake/windows-qt-kit.sh"
+[ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$source" ] &&
+    git -C "$source" rev-parse --verify -q HEAD >/dev/null 2>&1 ||
+    fail "$source is not a git checkout: a release holds the source archive of the commit it is built from"
+[ -z "$(git -C "$source" status --porcelain --untracked-files=no)" ] ||
+    fail "$source has uncommitted changes: a release is built from a commit, so that its source archive is what was built"
+
 trap 'rm -rf "$release.partial"; say "failed: no release was made in $release"' EXIT
 
 linux=$build/release-build/linux
@@ -60,7 +74,6 @@ rm -f "$linux"/vertebra_*.deb
 (cd "$linux" && cpack --config CPackConfig.cmake)
 
 say "the Windows folder, zip and installer, in $windows"
-[ -f "$kit/.complete" ] || fail "the Qt kit for Windows is not built: $kit"
 cmake -S "$source" --preset windows -B "$windows" -DVERTEBRA_TESTS=OFF -DVERTEBRA_WERROR=OFF \
     -DCMAKE_PREFIX_PATH="$kit" >/dev/null
 rm -f "$windows"/vertebra-*-windows-x64.zip "$windows"/vertebra-*-windows-x64.msi
@@ -70,6 +83,29 @@ VERTEBRA_SIGN_PKCS12=$pkcs12 VERTEBRA_SIGN_PASSWORD_FILE=$password \
 mkdir -p "$release.partial"
 cp "$linux"/vertebra_*.deb "$windows"/vertebra-*-windows-x64.zip \
     "$windows"/vertebra-*-windows-x64.msi "$release.partial"/
+# Each checker as its installation holds it, named by its place there.
+{
+    for deb in "$linux"/vertebra_*.deb; do
+        dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/bin/vertebra-grade >"$build/checker" &&
+            [ -s "$build/checker" ] || fail "the installation check's program is not in $deb"
+        digest=$(sha256sum <"$build/checker")
+        rm -f "$build/checker"
+        echo "${digest%% *}  usr/bin/vertebra-grade"
+    done
+    for exe in "$windows"/vertebra-*-windows-x64/vertebra-grade.exe; do
+        digest=$(sha256sum <"$exe") || fail "the installation check's program is not in $exe"
+        echo "${digest%% *}  vertebra-grade.exe"
+    done
+} >"$release.partial/vertebra-grade.sha256"
+# The source: the commit's files as git keeps them (its time, no owners), compressed without a
+# name or time; Qt's as the kit fetched it.
+zip=$(basename "$windows"/vertebra-*-windows-x64.zip)
+version=${zip#vertebra-}
+version=${version%-windows-x64.zip}
+git -C "$source" archive --format=tar --prefix="vertebra-$version/" HEAD |
+    gzip -n -9 >"$release.partial/vertebra-$version-source.tar.gz" ||
+    fail "the source archive could not be made"
+cp "$kit"/source/qt6-base_* "$release.partial/"
 (cd "$release.partial" && sha256sum -- * > SHA256SUMS)
 mv "$release.partial" "$release"
 trap - EXIT

@@ -2,8 +2,8 @@
 # make reproducible-check: confirms that a release rebuilds byte for byte. Two clones of the
 # commit checked out here are released one after the other, in different folders, with different
 # time zones, umasks and locales, the second with a Qt kit for Windows built anew in a folder of
-# its own (about 20 minutes more); then the Debian package, the zip, the installer, SHA256SUMS
-# and every file of the Windows folder of the two are compared.
+# its own (about 20 minutes more); then every file of the two releases (the packages, the
+# checkers' digests, the source archives, SHA256SUMS) and of their Windows folders are compared.
 #   reproducible-check.sh WORK
 set -eu
 work=$1
@@ -62,4 +62,4 @@ if [ "$differ" -ne 0 ]; then
     say "$differ of $compared files differ (diffoscope explains a difference)"
     exit 1
 fi
-say "identical: all $compared files (the release's four and the Windows folder's every file) of commit $commit"
+say "identical: all $compared files (every file of the release and of the Windows folder) of commit $commit"

@@ -25,7 +25,7 @@ for file in usr/bin/vertebra usr/bin/vertebra-grade \
             usr/share/metainfo/org.vertebra.Vertebra.metainfo.xml \
             usr/share/icons/hicolor/scalable/apps/org.vertebra.Vertebra.svg \
             usr/share/doc/vertebra/copyright usr/share/doc/vertebra/changelog.gz \
-            usr/share/doc/vertebra/user-guide.ru.md; do
+            usr/share/doc/vertebra/user-guide.ru.md usr/share/doc/vertebra/user-guide.ru.pdf; do
     [ -e "$root/$file" ] || { echo "the package lacks $file" >&2; exit 1; }
 done
 for size in 16 22 24 32 48 64 128 256; do

@@ -85,9 +85,11 @@ WINDOWS_QT = $(shell sh cmake/windows-qt-kit.sh path)
 windows-qt: deps
 	sh cmake/windows-qt-kit.sh build >/dev/null
 
-# The Windows program and everything else, cross-built with that kit; the tests run under Wine.
-windows-build: windows-qt
-	$(call CONFIGURE,windows,$(WINBUILD),-DCMAKE_PREFIX_PATH=$(WINDOWS_QT))
+# The Windows program and everything else, cross-built with that kit (the user's guide as PDF
+# from the native build); the tests run under Wine.
+windows-build: windows-qt build
+	$(call CONFIGURE,windows,$(WINBUILD),-DCMAKE_PREFIX_PATH=$(WINDOWS_QT) \
+	  -DVERTEBRA_GUIDE_PDF=$(abspath $(BUILD))/docs/user-guide.ru.pdf)
 	cmake --build $(WINBUILD) -j $(JOBS)
 
 # The Windows folder to deploy and its zip, in $(WINBUILD): vertebra-<version>-windows-x64.

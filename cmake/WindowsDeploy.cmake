@@ -94,7 +94,15 @@ set(VERTEBRA_WINDOWS_FILES
     "${_runtime_dir}/libgcc_s_seh-1.dll|libgcc_s_seh-1.dll"
     "${VERTEBRA_WINPTHREAD_DLL}|libwinpthread-1.dll"
     "${VERTEBRA_QT_TRANSLATION}|translations/qtbase_ru.qm")
+# The user's guide as PDF is made by the native build (docs/GuidePdf.cpp), which can run here.
+set(VERTEBRA_GUIDE_PDF "" CACHE FILEPATH "The user's guide as PDF, made by the native build")
+if(NOT EXISTS "${VERTEBRA_GUIDE_PDF}")
+    message(FATAL_ERROR "the Windows folder takes the user's guide as PDF from the native build: "
+        "build that first (make build) and give -DVERTEBRA_GUIDE_PDF=<its folder>/docs/user-guide.ru.pdf")
+endif()
+# The documents: the guide, the licences and the notices; the folder's only, not the build's.
 set(VERTEBRA_WINDOWS_NOTICES
+    "${VERTEBRA_GUIDE_PDF}|user-guide.ru.pdf"
     "${PROJECT_SOURCE_DIR}/LICENSE|LICENSE.txt"
     "${_notices}/NOTICE.en.txt|NOTICE.en.txt"
     "${_notices}/NOTICE.ru.txt|NOTICE.ru.txt"

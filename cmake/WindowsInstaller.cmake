@@ -86,6 +86,7 @@ endfunction()
 file(WRITE ${WORK}/_ForceCodepage.idt "\r\n\r\n1251\t_ForceCodepage\r\n")
 msibuild("set the code page" -i ${WORK}/_ForceCodepage.idt)
 msibuild("name the shortcut" -q "UPDATE `Shortcut` SET `Name` = 'Установление пола по I поясничному позвонку' WHERE `Shortcut` = 'ProgramShortcut'")
+msibuild("name the guide's shortcut" -q "UPDATE `Shortcut` SET `Name` = 'Руководство пользователя' WHERE `Shortcut` = 'GuideShortcut'")
 msibuild("word the downgrade message" -q "UPDATE `LaunchCondition` SET `Description` = 'Установлена более новая версия Vertebra.' WHERE `Condition` = 'NOT WIX_DOWNGRADE_DETECTED'")
 
 # A registry value as key path (4), permanent (16), in the 32-bit view: written only when its

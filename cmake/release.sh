@@ -75,7 +75,7 @@ rm -f "$linux"/vertebra_*.deb
 
 say "the Windows folder, zip and installer, in $windows"
 cmake -S "$source" --preset windows -B "$windows" -DVERTEBRA_TESTS=OFF -DVERTEBRA_WERROR=OFF \
-    -DCMAKE_PREFIX_PATH="$kit" >/dev/null
+    -DCMAKE_PREFIX_PATH="$kit" -DVERTEBRA_GUIDE_PDF="$linux/docs/user-guide.ru.pdf" >/dev/null
 rm -f "$windows"/vertebra-*-windows-x64.zip "$windows"/vertebra-*-windows-x64.msi
 VERTEBRA_SIGN_PKCS12=$pkcs12 VERTEBRA_SIGN_PASSWORD_FILE=$password \
     cmake --build "$windows" -j "$(nproc)" --target windows-package

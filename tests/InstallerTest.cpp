@@ -25,6 +25,7 @@ namespace {
 const QString ProgramFolder = QStringLiteral("C:/Program Files/Vertebra");
 const wchar_t* const WindowTitle = L"Установление половой принадлежности I поясничного позвонка";
 const wchar_t* const ShortcutName = L"Установление пола по I поясничному позвонку.lnk";
+const wchar_t* const GuideShortcutName = L"Руководство пользователя.lnk";
 
 QString Environment(const char* name) {
     return QDir::fromNativeSeparators(qEnvironmentVariable(name));
@@ -101,13 +102,13 @@ std::vector<std::wstring> InstalledVersions() {
 
 // The per-machine Start menu's programs; Wine's installer puts a per-machine shortcut into the
 // user's own, so there under Wine.
-QString StartMenuShortcut() {
+QString StartMenuShortcut(const wchar_t* name = ShortcutName) {
     const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
     wchar_t folder[MAX_PATH] = {};
     SHGetFolderPathW(nullptr, wine ? CSIDL_PROGRAMS : CSIDL_COMMON_PROGRAMS, nullptr,
                      SHGFP_TYPE_CURRENT, folder);
     return QDir::fromNativeSeparators(QString::fromWCharArray(folder)) + QLatin1Char('/') +
-           QString::fromWCharArray(ShortcutName);
+           QString::fromWCharArray(name);
 }
 
 // The files of a folder with their sizes, by their places in it.
@@ -156,6 +157,8 @@ TEST_F(Installer, SilentInstallPutsEveryFileTheShortcutAndTheEntryInPlace) {
                     L"\\vertebra-grade.exe\" --validate"),
               0u);
     EXPECT_TRUE(QFileInfo::exists(StartMenuShortcut())) << StartMenuShortcut().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(StartMenuShortcut(GuideShortcutName)))
+        << StartMenuShortcut(GuideShortcutName).toStdString();
     EXPECT_EQ(InstalledVersions(),
               std::vector{Environment("VERTEBRA_TEST_VERSION").toStdWString()});
     // Written where the program looks first, and read by it as it reads them.
@@ -255,6 +258,7 @@ TEST_F(Installer, UninstallingRemovesTheProgramAndKeepsTheSettings) {
     ASSERT_EQ(Uninstall(m_package), 0u);
     EXPECT_FALSE(QFileInfo::exists(ProgramFolder));
     EXPECT_FALSE(QFileInfo::exists(StartMenuShortcut()));
+    EXPECT_FALSE(QFileInfo::exists(StartMenuShortcut(GuideShortcutName)));
     EXPECT_TRUE(InstalledVersions().empty());
     EXPECT_EQ(Experts(), (std::vector<std::string>{"Ровнягин К.С.", "Новиков А.А."}));
 }

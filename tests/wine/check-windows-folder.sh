@@ -15,7 +15,7 @@ licences/qt-translations.txt"
 expected="Qt6Core.dll Qt6Gui.dll Qt6PrintSupport.dll Qt6Widgets.dll libgcc_s_seh-1.dll
 libstdc++-6.dll libwinpthread-1.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll
 translations/qtbase_ru.qm validation/known-answers.expected.tsv validation/known-answers.txt
-validation/manifest.sha256 vertebra-grade.exe vertebra.exe $notices"
+validation/manifest.sha256 vertebra-grade.exe vertebra.exe user-guide.ru.pdf $notices"
 actual=$(find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 if [ "$(echo "$expected" | tr ' ' '\n' | LC_ALL=C sort)" != "$actual" ]; then
     echo "the folder holds:"; echo "$actual"; echo "expected:"; echo "$expected" | tr ' ' '\n'

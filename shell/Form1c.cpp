@@ -3,8 +3,13 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QRadioButton>
+#include <QShortcut>
+#include <QUrl>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -95,6 +100,9 @@ TForm1::TForm1(const QString& description)
         }
     }
 
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, &TForm1::HelpProc);
+
     emit create();
 }
 
@@ -180,6 +188,22 @@ void TForm1::PrevProc() {
     RunHandler([this] {
         FillReport();
         SculpForm->Preview();
+    });
+}
+
+QString TForm1::GuidePath() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                           QStringLiteral(VERTEBRA_GUIDE_FROM_PROGRAM));
+}
+
+void TForm1::HelpProc() {
+    RunHandler([] {
+        const QString path = GuidePath();
+        const std::string shown = QDir::toNativeSeparators(path).toStdString();
+        if (!QFileInfo(path).isFile())
+            throw std::runtime_error("Руководство пользователя не найдено: " + shown);
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            throw std::runtime_error("Руководство пользователя не удалось открыть: " + shown);
     });
 }
 

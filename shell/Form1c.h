@@ -29,6 +29,9 @@ public:
     // Copies what the window shows into the appendix (SculpForm).
     void FillReport();
 
+    // The user's guide as PDF where the installation keeps it, from the program's own folder.
+    static QString GuidePath();
+
 signals:
     void create();  // once the window and its controls exist: OnCreate
 
@@ -38,6 +41,9 @@ public slots:
     void Edit1KeyPress(QChar key);
     void PrintProc();
     void PrevProc();
+    // F1: the installation's user's guide in the system's viewer; a guide missing or that
+    // cannot be opened gives the error box naming the file. Nothing in the window changes.
+    void HelpProc();
 
 protected:
     void showEvent(QShowEvent* event) override;

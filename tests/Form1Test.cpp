@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -183,6 +184,77 @@ TEST_F(Window, ReportButtonsNeverTakeTheFocus) {
     }
     EXPECT_EQ(Find<QToolButton>("SpeedButton1")->text(), "Печать");
     EXPECT_EQ(Find<QToolButton>("SpeedButton2")->text(), "Просмотр");
+}
+
+// Stands in for the system's viewer: Qt hands it the files it would open.
+class ViewerDouble : public QObject {
+    Q_OBJECT
+
+public:
+    ViewerDouble() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~ViewerDouble() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+};
+
+// What F1 must leave as it was: the values, the grades, the tallies and the focus.
+struct WindowState {
+    QStringList cells;
+    QStringList tallies;
+    QWidget* focus;
+    bool operator==(const WindowState&) const = default;
+};
+
+class Help : public Window {
+protected:
+    void SetUp() override {
+        Window::SetUp();
+        Type(1, "91.01");
+        Type(6, "35,8");
+        Edit(6)->setFocus();
+    }
+    WindowState State() const {
+        QStringList cells;
+        for (int n = 1; n <= 32; ++n)
+            cells << Edit(n)->text();
+        return {cells, Tallies(), QApplication::focusWidget()};
+    }
+};
+
+TEST_F(Help, F1OpensTheInstallationsGuideAndChangesNothing) {
+    const QString guide = TForm1::GuidePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(guide).absolutePath()));
+    {
+        QFile file(guide);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n");
+    }
+    const WindowState before = State();
+    ViewerDouble viewer;
+    ModalAnswers answers;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QFile::remove(guide);
+    ASSERT_EQ(viewer.opened.size(), 1);
+    EXPECT_EQ(viewer.opened[0], QUrl::fromLocalFile(guide));
+    EXPECT_TRUE(answers.Boxes().empty());
+    EXPECT_TRUE(State() == before);
+}
+
+TEST_F(Help, F1WithTheGuideMissingNamesItInTheErrorBox) {
+    const QString guide = TForm1::GuidePath();
+    ASSERT_FALSE(QFileInfo::exists(guide)) << guide.toStdString();
+    const WindowState before = State();
+    ViewerDouble viewer;
+    ModalAnswers answers;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    EXPECT_TRUE(viewer.opened.empty());
+    ASSERT_EQ(answers.Boxes().size(), 1u);
+    EXPECT_EQ(answers.Boxes()[0].text,
+              "Руководство пользователя не найдено: " + QDir::toNativeSeparators(guide) + ".");
+    EXPECT_TRUE(State() == before);
+    EXPECT_TRUE(m_form->isVisible());
 }
 
 TEST_F(Window, ScreenReaderNamesAndBoundsTooltips) {
@@ -695,3 +767,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+#include "Form1Test.moc"

@@ -100,7 +100,10 @@ TForm1::TForm1(const QString& description)
         }
     }
 
+    // Wherever the focus is in the program, unless a modal box stands in front: a window that
+    // the desktop has not marked active still answers F1.
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    help->setContext(Qt::ApplicationShortcut);
     connect(help, &QShortcut::activated, this, &TForm1::HelpProc);
 
     emit create();

@@ -215,6 +215,15 @@ protected:
         Type(6, "35,8");
         Edit(6)->setFocus();
     }
+    void TearDown() override { QFile::remove(TForm1::GuidePath()); }
+    // A guide where the installation keeps it, beside the test program.
+    void PutGuide() const {
+        const QString guide = TForm1::GuidePath();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(guide).absolutePath()));
+        QFile file(guide);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n");
+    }
     WindowState State() const {
         QStringList cells;
         for (int n = 1; n <= 32; ++n)
@@ -225,17 +234,11 @@ protected:
 
 TEST_F(Help, F1OpensTheInstallationsGuideAndChangesNothing) {
     const QString guide = TForm1::GuidePath();
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(guide).absolutePath()));
-    {
-        QFile file(guide);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("%PDF-1.4\n");
-    }
+    PutGuide();
     const WindowState before = State();
     ViewerDouble viewer;
     ModalAnswers answers;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
-    QFile::remove(guide);
     ASSERT_EQ(viewer.opened.size(), 1);
     EXPECT_EQ(viewer.opened[0], QUrl::fromLocalFile(guide));
     EXPECT_TRUE(answers.Boxes().empty());
@@ -255,6 +258,20 @@ TEST_F(Help, F1WithTheGuideMissingNamesItInTheErrorBox) {
               "Руководство пользователя не найдено: " + QDir::toNativeSeparators(guide) + ".");
     EXPECT_TRUE(State() == before);
     EXPECT_TRUE(m_form->isVisible());
+}
+
+// The offscreen platform has no viewer at all, as a system may have none for PDF files.
+TEST_F(Help, F1WithAGuideTheSystemCannotOpenNamesItInTheErrorBox) {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        GTEST_SKIP() << "this platform has a viewer";
+    PutGuide();
+    const WindowState before = State();
+    ModalAnswers answers;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    ASSERT_EQ(answers.Boxes().size(), 1u);
+    EXPECT_EQ(answers.Boxes()[0].text, "Руководство пользователя не удалось открыть: " +
+                                           QDir::toNativeSeparators(TForm1::GuidePath()) + ".");
+    EXPECT_TRUE(State() == before);
 }
 
 TEST_F(Window, ScreenReaderNamesAndBoundsTooltips) {

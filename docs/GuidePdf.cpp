@@ -18,7 +18,6 @@
 #include <QGuiApplication>
 #include <QHashFunctions>
 #include <QImage>
-#include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QScreen>
@@ -121,8 +120,9 @@ void AddContents(QTextDocument& document, const std::vector<int>& pages) {
 }
 
 // The page each chapter starts on as QTextDocument::print lays the document out: a copy on the
-// writer's pages with 2 cm margins, counted in the screen's dots.
-std::vector<int> ChapterPages(const QTextDocument& document, QPdfWriter& writer) {
+// writer's pages with 2 cm margins, counted in the screen's dots; and how many pages it fills.
+std::vector<int> ChapterPages(const QTextDocument& document, QPdfWriter& writer,
+                              int* pageCount = nullptr) {
     std::unique_ptr<QTextDocument> copy(document.clone());
     copy->documentLayout()->setPaintDevice(&writer);
     const int margin = int((2 / 2.54) * QGuiApplication::primaryScreen()->logicalDotsPerInchY());
@@ -142,6 +142,7 @@ std::vector<int> ChapterPages(const QTextDocument& document, QPdfWriter& writer)
         const double line = where.top() + chapter.layout()->lineAt(0).y();
         pages.push_back(int(line / writer.height()) + 1);
     }
+    if (pageCount) *pageCount = copy->pageCount();
     return pages;
 }
 
@@ -214,9 +215,10 @@ int main(int argc, char** argv) {
         const std::vector<int> pages = ChapterPages(first, writer);
         QTextDocument document;
         if (!layOut(document, pages, &error)) return Fail(error);
-        if (ChapterPages(document, writer) != pages)
+        int pageCount = 0;
+        if (ChapterPages(document, writer, &pageCount) != pages)
             return Fail(QStringLiteral("the contents moved the chapters they give the pages of"));
-        if (pages.back() * double(writer.height()) > kLargestNumber) {
+        if (pageCount * double(writer.height()) > kLargestNumber) {
             return Fail(QStringLiteral("the guide's pages are too many for PDF/A-1's numbers"));
         }
         document.print(&writer);

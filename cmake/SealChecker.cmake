@@ -1,5 +1,5 @@
 # Seals the installation's file list into the checking program: writes the list's SHA-256 over
-# the 64 places that follow the marker in the program's file (tools/SealedListDigest.cpp), so
+# the 64 places that follow the marker in the program's file (installation/SealedListDigest.cpp), so
 # that a list rewritten after the installation was made is told from the one it was made with.
 # Sealing a program again replaces the digest; a program with no such place, or more than one,
 # is refused. Perl, which every Debian system has, rewrites the bytes in place.

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "tools/BatchGrader.h"
-#include "tools/InputEncoding.h"
+#include "batch/BatchGrader.h"
+#include "batch/InputEncoding.h"
 
 namespace {
 

@@ -1,17 +1,16 @@
 #include "report/PreviewWindow.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QToolBar>
 
+#include "report/ArchivalPdf.h"
 #include "report/PagePainter.h"
 #include "report/PdfDescription.h"
 #include "report/PreviewDialogs.h"
@@ -78,37 +77,13 @@ void PreviewWindow::PrinterSetup() {
 
 bool PreviewWindow::SaveAsPdf(const QString& path, QString* error) const {
     const PdfDescription description = DescribeAppendix(m_page, QDateTime::currentDateTime());
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&pdf);
-        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
-        writer.setDocumentXmpMetadata(PdfXmp(description));
-        writer.setResolution(1200);
-        writer.setPageLayout(m_page.settings.PageLayout());
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            *error = QStringLiteral("the PDF could not be started");
-            return false;
-        }
-        PaintPage(painter, m_page, QPointF(writer.resolution(), writer.resolution()));
-        if (!painter.end()) {
-            *error = QStringLiteral("the PDF could not be finished");
-            return false;
-        }
-    }
-    // Qt writes its own information dictionary, stamped with its own clock: ours replaces it, so
-    // that it says what the XMP says.
-    QByteArray bytes = pdf.buffer();
-    if (!ReplacePdfInformation(bytes, description, error)) return false;
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return WriteArchivalPdf(
+        path, description, m_page.settings.PageLayout(), 1200,
+        [this](QPdfWriter& writer, QPainter& painter, QString*) {
+            PaintPage(painter, m_page, QPointF(writer.resolution(), writer.resolution()));
+            return true;
+        },
+        error);
 }
 
 void PreviewWindow::AskAndSaveAsPdf() {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "batch/BatchGrader.h"
 #include "core/MeasurementCatalogue.h"
-#include "tools/BatchGrader.h"
 
 using vertebra::GradeBatch;
 using vertebra::SplitFields;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/InputEncoding.h"
+#include "batch/InputEncoding.h"
 
 using vertebra::DecodeInput;
 using vertebra::InputEncoding;

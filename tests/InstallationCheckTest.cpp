@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "tools/InstallationCheck.h"
-#include "tools/Sha256.h"
+#include "installation/InstallationCheck.h"
+#include "installation/Sha256.h"
 
 using namespace vertebra;
 

@@ -6,13 +6,19 @@
 #include <fstream>
 #include <iostream>
 #include <istream>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "tools/BatchGrader.h"
-#include "tools/HostSystem.h"
-#include "tools/InputEncoding.h"
-#include "tools/InstallationCheck.h"
-#include "tools/SealedListDigest.h"
+#include "batch/BatchGrader.h"
+#include "batch/InputEncoding.h"
+#include "installation/HostSystem.h"
+#include "installation/InstallationCheck.h"
+#include "installation/SealedListDigest.h"
+#include "installation/Sha256.h"
+#include "study/Repeatability.h"
+#include "study/Study.h"
+#include "tools/StudyReportModule.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -42,6 +48,8 @@ private:
 
 constexpr const char* kUsage =
     "usage: vertebra-grade [--values] [--decimal-comma] [--csv] [FILE]\n"
+    "       vertebra-grade --study [--decimal-comma] [--report FILE.pdf] FILE\n"
+    "       vertebra-grade --repeatability [--decimal-comma] FIRST SECOND\n"
     "       vertebra-grade --validate";
 constexpr const char* kVersion = "vertebra-grade " VERTEBRA_VERSION;
 
@@ -78,6 +86,30 @@ constexpr const char* kHelp =
     "Exit status: 0 every case graded, 1 some case failed (see standard error),\n"
     "2 the input cannot be read or the arguments are wrong.\n"
     "\n"
+    "--study grades a collection of bones of known sex and writes three tab-separated\n"
+    "tables, one empty line between them: per measurement and sex how many cases got each\n"
+    "grade; how many got the other sex's certain grade, its probable grade and НП, each\n"
+    "with its share and 95 % Wilson score interval among the cases graded; and how many\n"
+    "cases of each sex have each difference (ДМ + ВМ) - (ДЖ + ВЖ) from -16 to 16. FILE is\n"
+    "read as above, and its first line names the columns, one of them \"sex\" or \"пол\"\n"
+    "(any case, anywhere) holding м, ж, m, f, муж, жен, мужской, женский, male or female.\n"
+    "A line without a known sex, or one that cannot be graded, is named on standard error\n"
+    "and left out. The numbers describe the table of bounds on this collection, not a case.\n"
+    "  --report FILE.pdf  also write the study as a PDF/A report in Russian, with a chart of\n"
+    "                    each measurement's grades by sex (needs the program's Qt libraries)\n"
+    "\n"
+    "--repeatability compares two measurings of the same bones, FIRST and SECOND, matched\n"
+    "by id (the line number when the files have no id column; a sex column is ignored),\n"
+    "per measurement over the pairs whose two values both get a grade: pairs, mean\n"
+    "difference SECOND - FIRST, TEM, relative TEM %, the share graded the same, and Cohen's\n"
+    "kappa with linear weights over ДЖ < ВЖ < НП < ВМ < ДМ. A case in one file only is named\n"
+    "on standard error.\n"
+    "Decimals in these tables have four places and the full stop (the comma with\n"
+    "--decimal-comma); an empty cell is a number that is not defined. Exit status: 0 every\n"
+    "line counted, 1 some line left out (see standard error), 2 no table: the input cannot\n"
+    "be read or holds nothing to count, the report cannot be written, or the arguments are\n"
+    "wrong.\n"
+    "\n"
     "--validate checks the installation this program belongs to, for a laboratory's\n"
     "records, and writes a dated record in Russian to standard output: the list of the\n"
     "installation's SHA-256 digests against the list's digest sealed into this program when\n"
@@ -100,6 +132,130 @@ std::string ReadAll(std::istream& in) {
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
         bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
     return bytes;
+}
+
+struct Input {
+    std::string name;   // as the user gave it, or "standard input"
+    std::string bytes;  // as read
+    std::string text;   // decoded
+};
+
+// Reads a file, or standard input for none or "-", and decodes it; says on standard error what
+// went wrong, or that it is read as Windows-1251.
+// `oneOfTwo` names the file in that message.
+std::optional<Input> ReadInput(const char* file, bool oneOfTwo = false) {
+    const bool fromFile = file != nullptr && std::strcmp(file, "-") != 0;
+    Input input;
+    input.name = fromFile ? file : "standard input";
+    const std::string& name = input.name;
+    if (fromFile) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(file, ec)) {
+            std::cerr << "vertebra-grade: cannot read " << name << ": it is a folder\n";
+            return std::nullopt;
+        }
+        std::ifstream stream(file, std::ios::binary);
+        if (!stream) {
+            std::cerr << "vertebra-grade: cannot read " << name << ": " << std::strerror(errno)
+                      << '\n';
+            return std::nullopt;
+        }
+        input.bytes = ReadAll(stream);
+        if (stream.bad()) {
+            std::cerr << "vertebra-grade: reading " << name << " failed\n";
+            return std::nullopt;
+        }
+    } else {
+        input.bytes = ReadAll(std::cin);
+        if (std::cin.bad()) {
+            std::cerr << "vertebra-grade: reading " << name << " failed\n";
+            return std::nullopt;
+        }
+    }
+
+    vertebra::DecodedInput decoded = vertebra::DecodeInput(input.bytes);
+    if (decoded.encoding == vertebra::InputEncoding::Utf16) {
+        std::cerr << "vertebra-grade: cannot read " << name
+                  << ": it is UTF-16 text; save it as CSV (UTF-8 or Windows-1251)\n";
+        return std::nullopt;
+    }
+    if (decoded.encoding == vertebra::InputEncoding::Windows1251) {
+        std::cerr << "vertebra-grade: " << (oneOfTwo ? name : "the input") << " is not UTF-8 (line "
+                  << decoded.invalidLine << "), so it is read as Windows-1251\n";
+    }
+    input.text = std::move(decoded.text);
+    return input;
+}
+
+void SayPartlyGraded(long count) {
+    if (count > 0) {
+        std::cerr << "vertebra-grade: measurement fields graded by a part of their text: " << count
+                  << '\n';
+    }
+}
+
+int Study(const char* file, bool decimalComma, const char* report) {
+    const std::optional<Input> input = ReadInput(file);
+    if (!input) return 2;
+    const vertebra::StudyCounts counts = vertebra::CountStudy(input->text, decimalComma, std::cerr);
+    if (!counts.fatal.empty()) {
+        std::cerr << "vertebra-grade: no study of " << input->name << ": " << counts.fatal << '\n';
+        return 2;
+    }
+    vertebra::StudyTables tables = vertebra::MakeStudyTables(counts, decimalComma);
+    if (report != nullptr) {
+        vertebra::Sha256 hash;
+        hash.Update(input->bytes);
+        const std::optional<std::string> inputDigest = hash.HexDigest();
+        const std::optional<std::string> tableDigest = vertebra::ThresholdTableDigest();
+        if (!inputDigest || !tableDigest) {
+            std::cerr << "vertebra-grade: the report " << report
+                      << " was not written: the system's SHA-256 failed\n";
+            return 2;
+        }
+        vertebra::StudyReportRequest request;
+        request.output = report;
+        // The file's own name: the folders it lies in are the researcher's machine's, not the
+        // study's.
+        const std::u8string name = std::filesystem::path(input->name).filename().u8string();
+        request.inputName = file != nullptr && std::strcmp(file, "-") != 0
+                                ? std::string(name.begin(), name.end())
+                                : input->name;
+        request.inputSha256 = *inputDigest;
+        request.program = kVersion;
+        request.tableSha256 = *tableDigest;
+        request.decimalComma = decimalComma;
+        request.counts = counts;
+        request.tables = tables;
+        const std::string error = vertebra::WriteStudyReport(std::move(request));
+        if (!error.empty()) {
+            std::cerr << "vertebra-grade: the report " << report << " was not written: " << error
+                      << '\n';
+            return 2;
+        }
+    }
+    vertebra::WriteTables(std::cout, {&tables.grades, &tables.errorRates, &tables.differences});
+    SayPartlyGraded(counts.partlyGraded);
+    std::cout.flush();
+    return counts.leftOut > 0 ? 1 : 0;
+}
+
+int Repeatability(const char* first, const char* second, bool decimalComma) {
+    const std::optional<Input> a = ReadInput(first, true);
+    if (!a) return 2;
+    const std::optional<Input> b = ReadInput(second, true);
+    if (!b) return 2;
+    const vertebra::RepeatabilityCounts counts =
+        vertebra::CountRepeatability(a->text, a->name, b->text, b->name, decimalComma, std::cerr);
+    if (!counts.fatal.empty()) {
+        std::cerr << "vertebra-grade: no repeatability table: " << counts.fatal << '\n';
+        return 2;
+    }
+    const vertebra::TableRows table = vertebra::MakeRepeatabilityTable(counts, decimalComma);
+    vertebra::WriteTables(std::cout, {&table});
+    SayPartlyGraded(counts.partlyGraded);
+    std::cout.flush();
+    return counts.problems > 0 ? 1 : 0;
 }
 
 int Validate() {
@@ -125,8 +281,11 @@ int Validate() {
 
 int main(int argc, char** argv) {
     vertebra::BatchOptions options;
-    const char* file = nullptr;
+    std::vector<const char*> files;
     bool validate = false;
+    bool study = false;
+    bool repeatability = false;
+    const char* report = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -139,6 +298,13 @@ int main(int argc, char** argv) {
         }
         if (arg == "--validate") {
             validate = true;
+        } else if (arg == "--study") {
+            study = true;
+        } else if (arg == "--repeatability") {
+            repeatability = true;
+        } else if (arg == "--report") {
+            if (++i == argc) return UsageError("--report needs the PDF file's name");
+            report = argv[i];
         } else if (arg == "--values") {
             options.withValues = true;
         } else if (arg == "--decimal-comma") {
@@ -147,14 +313,21 @@ int main(int argc, char** argv) {
             options.csv = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return UsageError("unknown option " + arg);
-        } else if (file != nullptr) {
-            return UsageError("only one FILE may be given");
         } else {
-            file = argv[i];
+            files.push_back(argv[i]);
         }
     }
 
     if (validate && (argc != 2)) return UsageError("--validate takes no other argument");
+    if (study && repeatability) return UsageError("--study and --repeatability are two tasks");
+    if ((study || repeatability) && (options.withValues || options.csv))
+        return UsageError("--values and --csv are for grading, not for a study");
+    if (report != nullptr && !study) return UsageError("--report is for --study");
+    if (study && files.size() != 1) return UsageError("--study takes one FILE");
+    if (repeatability && files.size() != 2)
+        return UsageError("--repeatability takes two FILEs, FIRST and SECOND");
+    if (!study && !repeatability && files.size() > 1)
+        return UsageError("only one FILE may be given");
 
 #ifdef _WIN32
     // The same bytes on every system: no line-end translation on the way in or out. What it
@@ -165,51 +338,14 @@ int main(int argc, char** argv) {
 #endif
     std::ios::sync_with_stdio(false);
     if (validate) return Validate();
+    if (study) return Study(files[0], options.decimalComma, report);
+    if (repeatability) return Repeatability(files[0], files[1], options.decimalComma);
 
-    const bool fromFile = file != nullptr && std::strcmp(file, "-") != 0;
-    const std::string name = fromFile ? file : "standard input";
-    std::string bytes;
-    if (fromFile) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(file, ec)) {
-            std::cerr << "vertebra-grade: cannot read " << name << ": it is a folder\n";
-            return 2;
-        }
-        std::ifstream stream(file, std::ios::binary);
-        if (!stream) {
-            std::cerr << "vertebra-grade: cannot read " << name << ": " << std::strerror(errno)
-                      << '\n';
-            return 2;
-        }
-        bytes = ReadAll(stream);
-        if (stream.bad()) {
-            std::cerr << "vertebra-grade: reading " << name << " failed\n";
-            return 2;
-        }
-    } else {
-        bytes = ReadAll(std::cin);
-        if (std::cin.bad()) {
-            std::cerr << "vertebra-grade: reading " << name << " failed\n";
-            return 2;
-        }
-    }
-
-    const vertebra::DecodedInput input = vertebra::DecodeInput(std::move(bytes));
-    if (input.encoding == vertebra::InputEncoding::Utf16) {
-        std::cerr << "vertebra-grade: cannot read " << name
-                  << ": it is UTF-16 text; save it as CSV (UTF-8 or Windows-1251)\n";
-        return 2;
-    }
-    if (input.encoding == vertebra::InputEncoding::Windows1251) {
-        std::cerr << "vertebra-grade: the input is not UTF-8 (line " << input.invalidLine
-                  << "), so it is read as Windows-1251\n";
-    }
+    const std::optional<Input> input = ReadInput(files.empty() ? nullptr : files[0]);
+    if (!input) return 2;
     const vertebra::BatchSummary summary =
-        vertebra::GradeBatch(input.text, std::cout, std::cerr, options);
-    if (summary.partlyGraded > 0) {
-        std::cerr << "vertebra-grade: measurement fields graded by a part of their text: "
-                  << summary.partlyGraded << '\n';
-    }
+        vertebra::GradeBatch(input->text, std::cout, std::cerr, options);
+    SayPartlyGraded(summary.partlyGraded);
     std::cout.flush();
     return summary.allGraded ? 0 : 1;
 }

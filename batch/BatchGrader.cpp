@@ -1,4 +1,4 @@
-#include "tools/BatchGrader.h"
+#include "batch/BatchGrader.h"
 
 #include <algorithm>
 #include <array>
@@ -122,26 +122,14 @@ void WriteRow(Table& table, const Row& row, bool withValues) {
     table.EndRow();
 }
 
-// The column names: measurement fields of which none reads as a number, not all blank.
-bool AreColumnNames(const std::vector<std::string>& fields) {
-    const std::size_t first = fields.size() - MeasurementCount;
-    bool anyText = false;
-    for (std::size_t i = first; i < fields.size(); ++i) {
-        const MeasurementReading reading = ReadMeasurementText(fields[i]);
-        if (reading.numberEnd != reading.numberBegin) return false;
-        anyText = anyText || !IsBlank(fields[i]);
-    }
-    return anyText;
-}
-
 // Names a field graded by a part of its text; returns whether it was.
-bool NoteField(std::ostream& errors, long line, int measurement, std::string_view written,
-               std::string_view graded, bool decimalComma) {
+bool NoteField(std::ostream& errors, std::string_view prefix, long line, int measurement,
+               std::string_view written, std::string_view graded, bool decimalComma) {
     const MeasurementReading reading = ReadMeasurementText(graded);
     const GradedPart part = PartGraded(graded, reading);
     if (part == GradedPart::WholeText) return false;
     // One write a line: standard error is unbuffered, and a file may name millions of fields.
-    std::string note = "line " + std::to_string(line) + ", measurement " +
+    std::string note = std::string(prefix) + "line " + std::to_string(line) + ", measurement " +
                        std::to_string(measurement) + ": \"" + std::string(written) +
                        "\" graded as " + FormatValue(reading.value);
     if (part == GradedPart::NoNumber) {
@@ -155,6 +143,48 @@ bool NoteField(std::ostream& errors, long line, int measurement, std::string_vie
 }
 
 }  // namespace
+
+CaseLines::CaseLines(std::string_view text) : m_rest(text) {
+    if (m_rest.starts_with("\xEF\xBB\xBF")) m_rest.remove_prefix(3);
+}
+
+bool CaseLines::Next() {
+    while (!m_rest.empty()) {
+        ++m_number;
+        const std::size_t lineEnd = std::min(m_rest.find('\n'), m_rest.size());
+        m_line = m_rest.substr(0, lineEnd);
+        m_rest.remove_prefix(std::min(lineEnd + 1, m_rest.size()));
+        if (m_line.ends_with('\r')) m_line.remove_suffix(1);
+        if (!IsBlank(m_line)) return true;
+    }
+    m_line = {};
+    return false;
+}
+
+// The column names: measurement fields of which none reads as a number, not all blank.
+bool AreColumnNames(const std::vector<std::string>& fields) {
+    if (fields.size() != MeasurementCount && fields.size() != MeasurementCount + 1) return false;
+    const std::size_t first = fields.size() - MeasurementCount;
+    bool anyText = false;
+    for (std::size_t i = first; i < fields.size(); ++i) {
+        const MeasurementReading reading = ReadMeasurementText(fields[i]);
+        if (reading.numberEnd != reading.numberBegin) return false;
+        anyText = anyText || !IsBlank(fields[i]);
+    }
+    return anyText;
+}
+
+long MeasurementTextsOf(const std::vector<std::string>& fields, std::size_t first, long line,
+                        bool decimalComma, std::ostream& errors, std::string_view prefix,
+                        std::array<std::string, MeasurementCount>& texts) {
+    long partly = 0;
+    for (int i = 0; i < MeasurementCount; ++i) {
+        const std::string& written = fields[first + i];
+        texts[i] = decimalComma ? WithDecimalPoint(written) : written;
+        if (NoteField(errors, prefix, line, i + 1, written, texts[i], decimalComma)) ++partly;
+    }
+    return partly;
+}
 
 SplitLine SplitFields(std::string_view line) {
     SplitLine result;
@@ -219,15 +249,11 @@ BatchSummary GradeBatch(std::string_view text, std::ostream& out, std::ostream& 
     Table table(out, options.csv);
     WriteHeader(table, options.withValues);
     BatchSummary summary;
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     bool firstLine = true;
-    for (long number = 1; !text.empty(); ++number) {
-        const std::size_t lineEnd = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, lineEnd);
-        text.remove_prefix(std::min(lineEnd + 1, text.size()));
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        if (IsBlank(line)) continue;
-
+    CaseLines lines(text);
+    while (lines.Next()) {
+        const long number = lines.Number();
+        const std::string_view line = lines.Text();
         Row row;
         row.id = std::to_string(number);
         SplitLine split = SplitFields(line);
@@ -247,14 +273,10 @@ BatchSummary GradeBatch(std::string_view text, std::ostream& out, std::ostream& 
             const std::size_t first = n - MeasurementCount;
             if (first == 1) row.id = split.fields[0];
             std::array<std::string, MeasurementCount> graded;
+            summary.partlyGraded += MeasurementTextsOf(split.fields, first, number,
+                                                       options.decimalComma, errors, {}, graded);
             MeasurementTexts texts;
-            for (int i = 0; i < MeasurementCount; ++i) {
-                const std::string& written = split.fields[first + i];
-                graded[i] = options.decimalComma ? WithDecimalPoint(written) : written;
-                texts[i] = graded[i];
-                if (NoteField(errors, number, i + 1, written, graded[i], options.decimalComma))
-                    ++summary.partlyGraded;
-            }
+            std::copy(graded.begin(), graded.end(), texts.begin());
             try {
                 row.counts = AssessMeasurements(texts);
                 row.graded = true;

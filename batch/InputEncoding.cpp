@@ -1,4 +1,4 @@
-#include "tools/InputEncoding.h"
+#include "batch/InputEncoding.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "tools/HostSystem.h"
+#include "installation/HostSystem.h"
 
 namespace vertebra {
 

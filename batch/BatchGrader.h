@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/MeasurementCatalogue.h"
 
 namespace vertebra {
 
@@ -26,6 +29,34 @@ SplitLine SplitFields(std::string_view line);
 //   "1,234,5" -> "1.234,5"    "62," -> "62,"    ",5" -> ",5"    "62 ,9" -> "62 ,9"
 //   "1.5,3" -> "1.5,3"        "1e3,5" -> "1e3,5"               "55.6" -> "55.6"
 std::string WithDecimalPoint(std::string_view text);
+
+// The lines of a batch text that are not blank (blanks being spaces and tabs), each without its
+// line end (LF, or CR LF) and with its number: from 1, blank lines counted, as an editor numbers
+// them. A UTF-8 byte-order mark before the first line is left out. The text must outlive it.
+class CaseLines {
+public:
+    explicit CaseLines(std::string_view text);
+    bool Next();  // to the next line that is not blank; false at the end of the text
+    long Number() const { return m_number; }
+    std::string_view Text() const { return m_line; }
+
+private:
+    std::string_view m_rest;
+    std::string_view m_line;
+    long m_number = 0;
+};
+
+// Whether a first line split into `fields` is the column names: 16 or 17 fields, none of whose
+// measurement fields (the last 16) reads as a number, and not all of them blank.
+bool AreColumnNames(const std::vector<std::string>& fields);
+
+// The measurement fields of a case, fields[first] to fields[first + 15], made into the texts the
+// grading reads: through WithDecimalPoint when `decimalComma`. Every field graded by a part of
+// its text is named on `errors` as "line N, measurement M: "TEXT" graded as NUMBER" and why,
+// after `prefix`; the number of such fields is returned.
+long MeasurementTextsOf(const std::vector<std::string>& fields, std::size_t first, long line,
+                        bool decimalComma, std::ostream& errors, std::string_view prefix,
+                        std::array<std::string, MeasurementCount>& texts);
 
 struct BatchOptions {
     bool withValues = false;    // the columns v1 to v16

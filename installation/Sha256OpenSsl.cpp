@@ -2,7 +2,7 @@
 
 #include <openssl/evp.h>
 
-#include "tools/Sha256.h"
+#include "installation/Sha256.h"
 
 namespace vertebra {
 

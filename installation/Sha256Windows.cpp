@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "tools/Sha256.h"
+#include "installation/Sha256.h"
 
 namespace vertebra {
 

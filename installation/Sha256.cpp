@@ -1,4 +1,4 @@
-#include "tools/Sha256.h"
+#include "installation/Sha256.h"
 
 namespace vertebra {
 

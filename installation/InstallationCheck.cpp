@@ -1,4 +1,4 @@
-#include "tools/InstallationCheck.h"
+#include "installation/InstallationCheck.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,9 +9,9 @@
 #include <set>
 #include <sstream>
 
+#include "batch/BatchGrader.h"
 #include "core/ThresholdTable.h"
-#include "tools/BatchGrader.h"
-#include "tools/Sha256.h"
+#include "installation/Sha256.h"
 
 namespace vertebra {
 

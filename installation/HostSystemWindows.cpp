@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/HostSystem.h"
+#include "installation/HostSystem.h"
 
 namespace vertebra {
 

@@ -1,4 +1,4 @@
-#include "tools/SealedListDigest.h"
+#include "installation/SealedListDigest.h"
 
 #include <algorithm>
 #include <cstddef>

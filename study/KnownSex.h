@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace vertebra {
+
+// The sex of a bone as the collection records it: known from the person, not graded.
+enum class Sex { Male, Female };
+
+// The known sex as a researcher writes it, in any case, blanks (spaces and tabs) around it
+// ignored:
+//   "м", "m", "муж", "мужской", "male"    -> Male      ("М", " Male ", "МУЖ" too)
+//   "ж", "f", "жен", "женский", "female"  -> Female
+//   "", "?", "мужчина", "w", "1"           -> nothing
+// Case is folded for Latin and Russian letters (Ё included) only. Never throws.
+std::optional<Sex> ReadSex(std::string_view text);
+
+// Whether a column name names the known sex: "sex" or "пол", in any case, blanks around ignored.
+bool IsSexColumnName(std::string_view name);
+
+}  // namespace vertebra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "studyreport/StudyReport.h"
@@ -12,5 +13,9 @@ namespace vertebra {
 // the module's file named with the system's reason when it cannot be loaded. One implementation
 // per platform; the module stays loaded until the program ends.
 std::string WriteStudyReport(StudyReportRequest request);
+
+// A file named on the command line as a path: its bytes on Linux; on Windows, where the
+// arguments come in the ANSI code page, that code page's characters ("отчёт.pdf" included).
+std::filesystem::path PathOfArgument(const char* argument);
 
 }  // namespace vertebra

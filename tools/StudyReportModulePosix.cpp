@@ -5,6 +5,10 @@
 
 namespace vertebra {
 
+std::filesystem::path PathOfArgument(const char* argument) {
+    return argument;
+}
+
 std::string WriteStudyReport(StudyReportRequest request) {
     const std::filesystem::path program = RunningProgram();
     if (program.empty()) return "the system does not tell where this program is";

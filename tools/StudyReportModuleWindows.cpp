@@ -14,6 +14,15 @@ std::string Shown(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::filesystem::path PathOfArgument(const char* argument) {
+    const int length = MultiByteToWideChar(CP_ACP, 0, argument, -1, nullptr, 0);
+    if (length <= 0) return argument;
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, argument, -1, wide.data(), length);
+    wide.resize(static_cast<std::size_t>(length - 1));
+    return wide;
+}
+
 std::string WriteStudyReport(StudyReportRequest request) {
     const std::filesystem::path program = RunningProgram();
     if (program.empty()) return "the system does not tell where this program is";

@@ -214,10 +214,10 @@ int Study(const char* file, bool decimalComma, const char* report) {
             return 2;
         }
         vertebra::StudyReportRequest request;
-        request.output = report;
+        request.output = vertebra::PathOfArgument(report);
         // The file's own name: the folders it lies in are the researcher's machine's, not the
         // study's.
-        const std::u8string name = std::filesystem::path(input->name).filename().u8string();
+        const std::u8string name = vertebra::PathOfArgument(file).filename().u8string();
         request.inputName = file != nullptr && std::strcmp(file, "-") != 0
                                 ? std::string(name.begin(), name.end())
                                 : input->name;

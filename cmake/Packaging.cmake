@@ -48,7 +48,8 @@ Grades sixteen measurements of the first lumbar vertebra at every keystroke
 against a fixed table of bounds and prints a one-page appendix to the forensic
 expert's conclusion. The program draws no conclusion itself.
 
-vertebra-grade grades a whole file of cases the same way, for research.]=])
+vertebra-grade grades a whole file of cases the same way, for research, and
+counts how the table grades a collection of bones of known sex.]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
@@ -59,6 +60,7 @@ set(CPACK_VERTEBRA_STRIP ${CMAKE_STRIP})
 # Stripping changes the programs: the installation's file list is written anew afterwards.
 set(CPACK_VERTEBRA_MANIFEST ${VERTEBRA_VALIDATION_FOLDER}/manifest.sha256)
 set(CPACK_VERTEBRA_CHECKER ${CMAKE_INSTALL_BINDIR}/vertebra-grade)
+set(CPACK_VERTEBRA_MODULE_DIR ${VERTEBRA_MODULE_DIR})
 set(CPACK_VERTEBRA_MANIFEST_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/InstallationManifest.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/StripPackage.cmake)
 # The package's one time, its files' and its members', is the commit's.

@@ -12,6 +12,15 @@ foreach(program IN LISTS programs)
         message(FATAL_ERROR "cannot strip ${program}")
     endif()
 endforeach()
+# The modules the programs load keep the symbols they are loaded by.
+file(GLOB modules "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_VERTEBRA_MODULE_DIR}/*.so")
+foreach(module IN LISTS modules)
+    execute_process(COMMAND "${CPACK_VERTEBRA_STRIP}" --remove-section=.comment --remove-section=.note
+        --strip-unneeded "${module}" RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "cannot strip ${module}")
+    endif()
+endforeach()
 
 include(${CPACK_VERTEBRA_MANIFEST_SCRIPT})
 set(root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")

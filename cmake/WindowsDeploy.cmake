@@ -140,7 +140,7 @@ add_custom_target(windows-runtime ALL
 # How the folder, the zip and the installer are made, but for their places; signed when
 # VERTEBRA_SIGN_PKCS12 and VERTEBRA_SIGN_PASSWORD_FILE are in the environment.
 set(VERTEBRA_PACKAGE_BUILD ${VERTEBRA_INSTALLER_BUILD} -DFILES=${CMAKE_BINARY_DIR}/windows-files.txt
-    -DPROGRAMS=$<TARGET_FILE:vertebra>,$<TARGET_FILE:vertebra-grade>
+    -DPROGRAMS=$<TARGET_FILE:vertebra>,$<TARGET_FILE:vertebra-grade>,$<TARGET_FILE:vertebra-study-report>
     -DCHECKER=$<TARGET_FILE_NAME:vertebra-grade> -DSTRIP=${CMAKE_STRIP}
     -DMANIFEST=${VERTEBRA_VALIDATION_FOLDER}/manifest.sha256 -DOSSLSIGNCODE=${VERTEBRA_OSSLSIGNCODE}
     -DZIP_TOOL=${VERTEBRA_ZIP} -DVERSION=${PROJECT_VERSION})
@@ -150,6 +150,6 @@ add_custom_target(windows-package
         -DMSI=${CMAKE_BINARY_DIR}/${VERTEBRA_WINDOWS_FOLDER}.msi
         -DWORK=${CMAKE_BINARY_DIR}/windows-installer
         -P ${PROJECT_SOURCE_DIR}/cmake/WindowsPackage.cmake
-    DEPENDS vertebra vertebra-grade windows-notices
+    DEPENDS vertebra vertebra-grade vertebra-study-report windows-notices
     COMMENT "The Windows folder ${VERTEBRA_WINDOWS_FOLDER}, its zip and its installer"
     VERBATIM)

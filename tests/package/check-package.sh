@@ -20,7 +20,7 @@ done
 # The window is built by the program's own reader: no designer library.
 if echo "$depends" | grep -q uitools; then echo "Depends names UiTools: $depends" >&2; exit 1; fi
 
-for file in usr/bin/vertebra usr/bin/vertebra-grade \
+for file in usr/bin/vertebra usr/bin/vertebra-grade usr/lib/vertebra/libvertebra-study-report.so \
             usr/share/applications/org.vertebra.Vertebra.desktop \
             usr/share/metainfo/org.vertebra.Vertebra.metainfo.xml \
             usr/share/icons/hicolor/scalable/apps/org.vertebra.Vertebra.svg \
@@ -56,6 +56,18 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/org.vertebra.Vertebra.m
 version=$("$root/usr/bin/vertebra-grade" --version)
 [ "$version" = "vertebra-grade $(dpkg-deb -f "$deb" Version)" ] ||
     { echo "vertebra-grade --version says '$version' in package $(dpkg-deb -f "$deb" Version)" >&2; exit 1; }
+
+# The study's report from the installed program, on no display, its module found beside it.
+study="$build/package-study"
+rm -rf "$study"
+mkdir -p "$study"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/vertebra-grade" --study \
+    --decimal-comma --report "$study/report.pdf" "$(dirname "$0")/../data/study-small.csv" \
+    >"$study/tables.tsv" 2>"$study/errors.txt" || status=$?
+[ "$status" = 1 ] && [ "$(head -c 4 "$study/report.pdf")" = "%PDF" ] ||
+    { cat "$study/errors.txt" >&2; echo "the installed vertebra-grade wrote no report" >&2; exit 1; }
+rm -rf "$study"
 
 runtime="$build/package-runtime"
 mkdir -p "$runtime"

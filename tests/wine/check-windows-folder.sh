@@ -1,7 +1,9 @@
 #!/bin/sh
 # The Windows folder holds what its programs need to start on a clean Windows and nothing more:
 # exactly the files listed, every library a program, library or plugin of the folder imports is
-# either in the folder or part of Windows itself, and every library in the folder is imported;
+# either in the folder or part of Windows itself, and every library in the folder is imported
+# (but the study report's module, which vertebra-grade loads by name and which must not be
+# imported: counting needs no Qt);
 # and every file it ships is covered by a notice, with each licence text a notice names.
 #   check-windows-folder.sh FOLDER OBJDUMP
 set -eu
@@ -15,7 +17,8 @@ licences/qt-translations.txt"
 expected="Qt6Core.dll Qt6Gui.dll Qt6PrintSupport.dll Qt6Widgets.dll libgcc_s_seh-1.dll
 libstdc++-6.dll libwinpthread-1.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll
 translations/qtbase_ru.qm validation/known-answers.expected.tsv validation/known-answers.txt
-validation/manifest.sha256 vertebra-grade.exe vertebra.exe user-guide.ru.pdf $notices"
+validation/manifest.sha256 vertebra-grade.exe vertebra.exe vertebra-study-report.dll
+user-guide.ru.pdf $notices"
 actual=$(find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 if [ "$(echo "$expected" | tr ' ' '\n' | LC_ALL=C sort)" != "$actual" ]; then
     echo "the folder holds:"; echo "$actual"; echo "expected:"; echo "$expected" | tr ' ' '\n'
@@ -27,7 +30,7 @@ system="advapi32 authz bcrypt comdlg32 d2d1 d3d11 d3d12 d3d9 dwmapi dwrite dxgi 
 msvcrt netapi32 ole32 oleaut32 setupapi shcore shell32 shlwapi user32 userenv uxtheme version
 winmm winspool.drv ws2_32 wtsapi32 mpr"
 status=0
-imported=""
+imported="vertebra-study-report.dll"
 for file in $(find . -name '*.exe' -o -name '*.dll'); do
     for dll in $("$objdump" -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
         imported="$imported $dll"

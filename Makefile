@@ -115,7 +115,7 @@ fuzz-build: deps
 
 fuzz: fuzz-build
 	@for pair in parse_measurement_text_fuzz:parse assess_measurements_fuzz:assess settings_value_fuzz:settings \
-	    batch_grader_fuzz:batch xml_elements_fuzz:xml; do \
+	    batch_grader_fuzz:batch study_fuzz:study xml_elements_fuzz:xml; do \
 	  target=$${pair%%:*}; corpus=$${pair##*:}; mkdir -p $(FUZZBUILD)/fuzz-work/$$corpus; \
 	  echo "== $$target for $(FUZZ_SECONDS) s"; \
 	  $(FUZZBUILD)/bin/$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -max_len=8192 \
@@ -124,7 +124,8 @@ fuzz: fuzz-build
 
 # Every C++ file as .clang-format has it.
 format-check: deps
-	find core settings shell report tools tests bench fuzz docs resources \( -name '*.cpp' -o -name '*.h' \) \
+	find core settings batch installation study studyreport shell report tools tests bench fuzz docs \
+	  resources \( -name '*.cpp' -o -name '*.h' \) \
 	  -print | sort | xargs clang-format --dry-run --Werror
 
 # Every tier, warnings as errors: native (core, gui, print, package), windows, sanitize, fuzz.
@@ -160,6 +161,8 @@ bench: build
 	rm -rf $(BUILD)/bench-install && cmake --install $(BUILD) --prefix $(abspath $(BUILD))/bench-install >/dev/null
 	$(BUILD)/bin/check_bench $(BUILD)/bench-install $(abspath $(BUILD))/bench-install/bin/vertebra-grade \
 	  share/vertebra/validation/manifest.sha256
+	@# The method study over a million cases of known sex, against plain grading of them.
+	$(BUILD)/bin/study_bench $(abspath $(BUILD))/bin/vertebra-grade $(BUILD)
 	@# Printing goes to a private spooler that keeps the jobs, never to the system's printers.
 	sh tests/cups/cups-fixture.sh start $(BUILD)/bench-cups queue
 	CUPS_SERVER=$(abspath $(BUILD))/bench-cups/cups.sock QT_QPA_PLATFORM=offscreen $(BUILD)/bin/print_bench; \

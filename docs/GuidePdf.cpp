@@ -15,9 +15,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHashFunctions>
 #include <QImage>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QScreen>
@@ -119,10 +121,10 @@ void AddContents(QTextDocument& document, const std::vector<int>& pages) {
     }
 }
 
-// The page each chapter starts on as QTextDocument::print lays the document out: a copy on the
-// writer's pages with 2 cm margins, counted in the screen's dots; and how many pages it fills.
-std::vector<int> ChapterPages(const QTextDocument& document, QPdfWriter& writer,
-                              int* pageCount = nullptr) {
+// The document laid out on the writer's pages as QTextDocument::print lays it out: a copy with
+// 2 cm margins, counted in the screen's dots. The pages are printed from this very layout
+// (PrintLaidOut), so that the page found for each chapter is the page it is printed on.
+std::unique_ptr<QTextDocument> LaidOut(const QTextDocument& document, QPdfWriter& writer) {
     std::unique_ptr<QTextDocument> copy(document.clone());
     copy->documentLayout()->setPaintDevice(&writer);
     const int margin = int((2 / 2.54) * QGuiApplication::primaryScreen()->logicalDotsPerInchY());
@@ -133,17 +135,52 @@ std::vector<int> ChapterPages(const QTextDocument& document, QPdfWriter& writer,
     frame.setBottomMargin(margin);
     copy->rootFrame()->setFrameFormat(frame);
     copy->setPageSize(QSizeF(writer.width(), writer.height()));
+    return copy;
+}
+
+// The page each chapter of a laid-out document starts on.
+std::vector<int> ChapterPages(const QTextDocument& laidOut, const QPdfWriter& writer) {
     std::vector<int> pages;
-    for (const QTextBlock& chapter : Chapters(*copy)) {
+    for (const QTextBlock& chapter : Chapters(laidOut)) {
         if (chapter.text() == kContents) continue;
         // Its first line, not its top: the margin above a heading may end a page whose next
         // page the heading starts.
-        const QRectF where = copy->documentLayout()->blockBoundingRect(chapter);
+        const QRectF where = laidOut.documentLayout()->blockBoundingRect(chapter);
         const double line = where.top() + chapter.layout()->lineAt(0).y();
         pages.push_back(int(line / writer.height()) + 1);
     }
-    if (pageCount) *pageCount = copy->pageCount();
     return pages;
+}
+
+// Each page of the laid-out document with its number at the bottom right, below the text, as
+// QTextDocument::print numbers its pages.
+void PrintLaidOut(QTextDocument& laidOut, QPdfWriter& writer, QPainter& painter) {
+    const QRectF page(0, 0, writer.width(), writer.height());
+    const double scale =
+        writer.logicalDpiY() / QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    const double margin = laidOut.rootFrame()->frameFormat().rightMargin() * scale;
+    const QFont numberFont = laidOut.defaultFont();
+    const QPointF numberAt(page.width() - margin, page.height() - margin +
+                                                      QFontMetricsF(numberFont, &writer).ascent() +
+                                                      5 * writer.logicalDpiY() / 72.0);
+    for (int index = 0; index < laidOut.pageCount(); ++index) {
+        if (index > 0) writer.newPage();
+        painter.save();
+        const QRectF view(0, index * page.height(), page.width(), page.height());
+        painter.translate(0, -view.top());
+        painter.setClipRect(view);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = view;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        laidOut.documentLayout()->draw(&painter, context);
+        painter.setClipping(false);
+        painter.setFont(numberFont);
+        const QString number = QString::number(index + 1);
+        painter.drawText(QPointF(numberAt.x() - painter.fontMetrics().horizontalAdvance(number),
+                                 numberAt.y() + view.top()),
+                         number);
+        painter.restore();
+    }
 }
 
 }  // namespace
@@ -212,16 +249,19 @@ int main(int argc, char** argv) {
         QString error;
         QTextDocument first;
         if (!layOut(first, {}, &error)) return Fail(error);
-        const std::vector<int> pages = ChapterPages(first, writer);
+        const std::vector<int> pages = ChapterPages(*LaidOut(first, writer), writer);
         QTextDocument document;
         if (!layOut(document, pages, &error)) return Fail(error);
-        int pageCount = 0;
-        if (ChapterPages(document, writer, &pageCount) != pages)
+        const std::unique_ptr<QTextDocument> laidOut = LaidOut(document, writer);
+        if (ChapterPages(*laidOut, writer) != pages)
             return Fail(QStringLiteral("the contents moved the chapters they give the pages of"));
-        if (pageCount * double(writer.height()) > kLargestNumber) {
+        if (laidOut->pageCount() * double(writer.height()) > kLargestNumber) {
             return Fail(QStringLiteral("the guide's pages are too many for PDF/A-1's numbers"));
         }
-        document.print(&writer);
+        QPainter painter;
+        if (!painter.begin(&writer)) return Fail(QStringLiteral("the PDF could not be started"));
+        PrintLaidOut(*laidOut, writer, painter);
+        if (!painter.end()) return Fail(QStringLiteral("the PDF could not be finished"));
     }
 
     QByteArray bytes = pdf.buffer();

@@ -20,7 +20,7 @@ done
 # The window is built by the program's own reader: no designer library.
 if echo "$depends" | grep -q uitools; then echo "Depends names UiTools: $depends" >&2; exit 1; fi
 
-for file in usr/bin/vertebra usr/bin/vertebra-grade usr/lib/vertebra/libvertebra-study-report.so \
+for file in usr/bin/vertebra usr/bin/vertebra-grade usr/lib/vertebra/modules/libvertebra-study-report.so \
             usr/share/applications/org.vertebra.Vertebra.desktop \
             usr/share/metainfo/org.vertebra.Vertebra.metainfo.xml \
             usr/share/icons/hicolor/scalable/apps/org.vertebra.Vertebra.svg \

@@ -123,7 +123,7 @@ void WriteRow(Table& table, const Row& row, bool withValues) {
 }
 
 // Names a field graded by a part of its text; returns whether it was.
-bool NoteField(std::ostream& errors, std::string_view prefix, long line, int measurement,
+bool NoteField(std::ostream& errors, std::string_view prefix, long long line, int measurement,
                std::string_view written, std::string_view graded, bool decimalComma) {
     const MeasurementReading reading = ReadMeasurementText(graded);
     const GradedPart part = PartGraded(graded, reading);
@@ -174,7 +174,7 @@ bool AreColumnNames(const std::vector<std::string>& fields) {
     return anyText;
 }
 
-long MeasurementTextsOf(const std::vector<std::string>& fields, std::size_t first, long line,
+long MeasurementTextsOf(const std::vector<std::string>& fields, std::size_t first, long long line,
                         bool decimalComma, std::ostream& errors, std::string_view prefix,
                         std::array<std::string, MeasurementCount>& texts) {
     long partly = 0;
@@ -252,7 +252,7 @@ BatchSummary GradeBatch(std::string_view text, std::ostream& out, std::ostream& 
     bool firstLine = true;
     CaseLines lines(text);
     while (lines.Next()) {
-        const long number = lines.Number();
+        const long long number = lines.Number();
         const std::string_view line = lines.Text();
         Row row;
         row.id = std::to_string(number);

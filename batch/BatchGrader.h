@@ -33,17 +33,18 @@ std::string WithDecimalPoint(std::string_view text);
 // The lines of a batch text that are not blank (blanks being spaces and tabs), each without its
 // line end (LF, or CR LF) and with its number: from 1, blank lines counted, as an editor numbers
 // them. A UTF-8 byte-order mark before the first line is left out. The text must outlive it.
+// The numbers are 64-bit on every system: a file of blank lines may have more than 2^31.
 class CaseLines {
 public:
     explicit CaseLines(std::string_view text);
     bool Next();  // to the next line that is not blank; false at the end of the text
-    long Number() const { return m_number; }
+    long long Number() const { return m_number; }
     std::string_view Text() const { return m_line; }
 
 private:
     std::string_view m_rest;
     std::string_view m_line;
-    long m_number = 0;
+    long long m_number = 0;
 };
 
 // Whether a first line split into `fields` is the column names: 16 or 17 fields, none of whose
@@ -54,7 +55,7 @@ bool AreColumnNames(const std::vector<std::string>& fields);
 // grading reads: through WithDecimalPoint when `decimalComma`. Every field graded by a part of
 // its text is named on `errors` as "line N, measurement M: "TEXT" graded as NUMBER" and why,
 // after `prefix`; the number of such fields is returned.
-long MeasurementTextsOf(const std::vector<std::string>& fields, std::size_t first, long line,
+long MeasurementTextsOf(const std::vector<std::string>& fields, std::size_t first, long long line,
                         bool decimalComma, std::ostream& errors, std::string_view prefix,
                         std::array<std::string, MeasurementCount>& texts);
 
@@ -65,9 +66,9 @@ struct BatchOptions {
 };
 
 struct BatchSummary {
-    bool allGraded = true;  // false when some case could not be graded
-    long partlyGraded = 0;  // measurement fields graded by a part of their text
-    long columnNames = 0;   // the line taken as the column names, or 0
+    bool allGraded = true;      // false when some case could not be graded
+    long partlyGraded = 0;      // measurement fields graded by a part of their text
+    long long columnNames = 0;  // the line taken as the column names, or 0
 };
 
 // Grades every case of `text` (UTF-8, a case a line, LF or CRLF, a byte-order mark and blank

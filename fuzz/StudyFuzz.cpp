@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    // The same bytes as both measurings: every case that is read pairs with itself.
+    // The input's two halves as two measurings.
     const std::size_t half = text.size() / 2;
     std::ostringstream notes;
     const vertebra::RepeatabilityCounts pairs = vertebra::CountRepeatability(

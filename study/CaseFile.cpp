@@ -6,7 +6,6 @@
 #include "batch/BatchGrader.h"
 #include "core/AssessMeasurements.h"
 #include "core/ParseMeasurementText.h"
-#include "study/KnownSex.h"
 
 namespace vertebra {
 
@@ -63,12 +62,14 @@ CaseFileSummary ReadCaseFile(std::string_view text, const CaseFileOptions& optio
 
     GradedCase graded;
     std::array<std::string, MeasurementCount> texts;
-    const auto fail = [&](long line, const std::string& why) {
+    const auto fail = [&](long long line, const std::string& why) {
         errors << options.prefix << "line " << line << ": " << why << '\n';
         ++summary.failed;
     };
+    long long ordinal = 0;
     for (bool more = firstIsCase || lines.Next(); more; more = lines.Next()) {
-        const long number = lines.Number();
+        const long long number = lines.Number();
+        ++ordinal;
         SplitLine split = SplitFields(lines.Text());
         if (!split.error.empty()) {
             fail(number, split.error);
@@ -90,6 +91,19 @@ CaseFileSummary ReadCaseFile(std::string_view text, const CaseFileOptions& optio
             fail(number, "expected 16 or 17 fields, found " + std::to_string(n));
             continue;
         }
+        graded.sex.reset();
+        if (options.sexRequired) {
+            graded.sex = ReadSex(sexField);
+            if (!graded.sex) {
+                fail(number, (sexField.find_first_not_of(" \t") == std::string::npos
+                                  ? std::string("no sex given")
+                                  : "sex \"" + sexField +
+                                        "\" is none of м, ж, m, f, муж, жен, мужской, женский, "
+                                        "male, female") +
+                                 "; left out");
+                continue;
+            }
+        }
         const std::size_t first = n - MeasurementCount;
         summary.partlyGraded += MeasurementTextsOf(
             split.fields, first, number, options.decimalComma, errors, options.prefix, texts);
@@ -103,8 +117,10 @@ CaseFileSummary ReadCaseFile(std::string_view text, const CaseFileOptions& optio
             continue;
         }
         graded.line = number;
+        graded.ordinal = ordinal;
+        graded.hasId = first == 1;
         graded.id = first == 1 ? std::move(split.fields[0]) : std::to_string(number);
-        graded.sexText = sexField;
+        ++(graded.hasId ? summary.withId : summary.withoutId);
         onCase(graded);
     }
     return summary;

@@ -3,27 +3,31 @@
 #include <array>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/Grade.h"
 #include "core/MeasurementCatalogue.h"
+#include "study/KnownSex.h"
 
 namespace vertebra {
 
 // One case of a study file, graded: measurement n's value and grade are element n - 1; a value
 // that gets no grade has gdNone.
 struct GradedCase {
-    long line = 0;
-    std::string id;            // the id field, or the line number when the file has none
-    std::string_view sexText;  // the sex column's field as written; empty when there is none
+    long long line = 0;
+    long long ordinal = 0;   // which case of the file it is, from 1, its lines left out counted too
+    bool hasId = false;      // the line has an id field
+    std::string id;          // the id field, or the line number when the line has none
+    std::optional<Sex> sex;  // with `sexRequired`, always the known sex
     std::array<double, MeasurementCount> values{};
     std::array<Grade, MeasurementCount> grades{};
 };
 
 struct CaseFileOptions {
     bool decimalComma = false;  // measurement texts through WithDecimalPoint
-    bool sexRequired = false;   // the first line must be column names with a sex column
+    bool sexRequired = false;   // a sex column in the first line, a known sex in every case
     std::string prefix;         // put before each message on `errors` ("first.csv: ")
 };
 
@@ -32,6 +36,8 @@ struct CaseFileSummary {
     bool hasSexColumn = false;
     long failed = 0;        // lines named on `errors` and left out
     long partlyGraded = 0;  // measurement fields graded by a part of their text
+    long withId = 0;        // cases given to `onCase` with an id field
+    long withoutId = 0;     // and without
 };
 
 // Reads a study file: the batch grader's format (see GradeBatch), decoded text, with one more
@@ -41,8 +47,11 @@ struct CaseFileSummary {
 //   column names as the batch grader tells them (AreColumnNames); it is not a case.
 // - With a sex column every line must have as many fields as the column names, 17 or 18: the sex
 //   field is taken out and the rest read as a batch line (with 17, the first is the id).
+// - With `sexRequired`, a case whose sex field is empty or none of the words ReadSex knows is
+//   named "line N: no sex given; left out" or "line N: sex "X" is none of м, ж, ...; left out",
+//   before anything else is said of it.
 // - Each case is graded as the window grades it (ParseMeasurementText, GradeOf) and given to
-//   `onCase`; the text views stay valid only during the call.
+//   `onCase`.
 // - A line that cannot be split, has the wrong number of fields or a value no bound can be
 //   compared with (a NaN) is named on `errors` as "line N: why", counted in `failed` and left
 //   out; fields graded by a part of their text are named as the batch grader names them.

@@ -13,8 +13,8 @@ namespace vertebra {
 namespace {
 
 struct Measured {
-    std::string id;
-    long line;
+    std::string key;  // what it is matched by: its id, or its place among the file's cases
+    long long line;
     std::array<double, MeasurementCount> values;
     std::array<Grade, MeasurementCount> grades;
 };
@@ -22,44 +22,75 @@ struct Measured {
 struct MeasuredFile {
     std::string name;
     std::vector<Measured> cases;
-    std::unordered_map<std::string, std::size_t> byId;
-    std::vector<bool> twice;  // by case: its id is on more than one line
+    std::unordered_map<std::string, std::size_t> byKey;
+    std::vector<bool> twice;  // by case: its key is on more than one line
+    bool byOrder = false;     // no case has an id: cases are matched by their order
 };
+
+std::string Trimmed(std::string_view text) {
+    const std::size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) return {};
+    return std::string(text.substr(begin, text.find_last_not_of(" \t") - begin + 1));
+}
 
 // Reads one file; returns its fatal error, or the empty text.
 std::string ReadMeasured(std::string_view text, std::string_view name, bool decimalComma,
                          std::ostream& errors, MeasuredFile& file, RepeatabilityCounts& counts) {
     file.name = name;
     const CaseFileOptions options{decimalComma, false, std::string(name) + ": "};
+    std::vector<std::string> ids;
+    std::vector<long long> ordinals;
     const CaseFileSummary summary =
         ReadCaseFile(text, options, errors, [&](const GradedCase& graded) {
-            file.cases.push_back({graded.id, graded.line, graded.values, graded.grades});
-            file.twice.push_back(false);
-            const auto [at, added] = file.byId.emplace(graded.id, file.cases.size() - 1);
-            if (!added) {
-                file.twice[at->second] = true;
-                file.twice.back() = true;
-            }
+            file.cases.push_back({{}, graded.line, graded.values, graded.grades});
+            ids.push_back(Trimmed(graded.id));
+            ordinals.push_back(graded.ordinal);
         });
     counts.problems += summary.failed;
     counts.partlyGraded += summary.partlyGraded;
-    return summary.fatal.empty() ? std::string{} : std::string(name) + ": " + summary.fatal;
+    if (!summary.fatal.empty()) return std::string(name) + ": " + summary.fatal;
+    if (summary.withId > 0 && summary.withoutId > 0) {
+        return std::string(name) + ": some of its cases have an id and some do not, so they " +
+               "cannot be matched";
+    }
+    // Without ids, the n-th case is matched with the n-th: line numbers would move with a line
+    // of column names or a blank line in one file only.
+    file.byOrder = summary.withId == 0;
+    file.twice.assign(file.cases.size(), false);
+    for (std::size_t c = 0; c < file.cases.size(); ++c) {
+        file.cases[c].key = file.byOrder ? std::to_string(ordinals[c]) : ids[c];
+        const auto [at, added] = file.byKey.emplace(file.cases[c].key, c);
+        if (!added) {
+            file.twice[at->second] = true;
+            file.twice[c] = true;
+        }
+    }
+    return {};
 }
 
-// Names every case of `file` that has no partner in `other`, and every id given twice.
+std::string CaseName(const MeasuredFile& file, const Measured& m) {
+    return file.name + ": line " + std::to_string(m.line) + ": " +
+           (file.byOrder ? "case " + m.key + " (by order)" : "case \"" + m.key + "\"");
+}
+
+// Names every case of `file` that has no one partner in `other`, and every id given twice.
 void NameUnpaired(const MeasuredFile& file, const MeasuredFile& other, std::ostream& errors,
                   RepeatabilityCounts& counts) {
     for (std::size_t c = 0; c < file.cases.size(); ++c) {
         const Measured& m = file.cases[c];
-        const std::string where =
-            file.name + ": line " + std::to_string(m.line) + ": case \"" + m.id + "\" ";
+        const auto partner = other.byKey.find(m.key);
         if (file.twice[c]) {
-            errors << where << "is on more than one line of " << file.name << "; left out\n";
-            ++counts.problems;
-        } else if (!other.byId.contains(m.id)) {
-            errors << where << "is not in " << other.name << '\n';
-            ++counts.problems;
+            errors << CaseName(file, m) << " is on more than one line of " << file.name
+                   << "; left out\n";
+        } else if (partner == other.byKey.end()) {
+            errors << CaseName(file, m) << " is not in " << other.name << '\n';
+        } else if (other.twice[partner->second]) {
+            errors << CaseName(file, m) << " is on more than one line of " << other.name
+                   << "; left out\n";
+        } else {
+            continue;
         }
+        ++counts.problems;
     }
 }
 
@@ -75,14 +106,21 @@ RepeatabilityCounts CountRepeatability(std::string_view firstText, std::string_v
     if (!counts.fatal.empty()) return counts;
     counts.fatal = ReadMeasured(secondText, secondName, decimalComma, errors, second, counts);
     if (!counts.fatal.empty()) return counts;
+    if (first.byOrder != second.byOrder) {
+        const MeasuredFile& with = first.byOrder ? second : first;
+        const MeasuredFile& without = first.byOrder ? first : second;
+        counts.fatal = with.name + " has an id column and " + without.name +
+                       " has none, so their cases cannot be matched";
+        return counts;
+    }
     NameUnpaired(first, second, errors, counts);
     NameUnpaired(second, first, errors, counts);
 
     long matched = 0;
     for (std::size_t c = 0; c < first.cases.size(); ++c) {
         if (first.twice[c]) continue;
-        const auto partner = second.byId.find(first.cases[c].id);
-        if (partner == second.byId.end() || second.twice[partner->second]) continue;
+        const auto partner = second.byKey.find(first.cases[c].key);
+        if (partner == second.byKey.end() || second.twice[partner->second]) continue;
         ++matched;
         const Measured& a = first.cases[c];
         const Measured& b = second.cases[partner->second];

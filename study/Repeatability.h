@@ -30,10 +30,12 @@ struct RepeatabilityCounts {
 };
 
 // The same bones measured twice, in two study files read by ReadCaseFile (a sex column allowed
-// and ignored), matched by id (the line number in a file without ids). Named on `errors`, each
-// after its file's name, and left out: lines that cannot be read or graded; a case in one file
-// only ("first.csv: line 7: case "12" is not in second.csv"); an id found twice in a file, every
-// line of it. Fatal: either file's fatal error, or no case in both.
+// and ignored), matched by id, blanks around it ignored; in two files without ids, the n-th case
+// of one with the n-th of the other (column names and blank lines do not count, lines left out
+// do). Named on `errors`, each after its file's name, and left out: lines that cannot be read or
+// graded; a case in one file only ("first.csv: line 7: case "12" is not in second.csv"); a case
+// whose id is on more than one line of either file. Fatal: either file's fatal error; a file in
+// which some cases have ids and some not, or one with ids and one without; no case in both.
 RepeatabilityCounts CountRepeatability(std::string_view firstText, std::string_view firstName,
                                        std::string_view secondText, std::string_view secondName,
                                        bool decimalComma, std::ostream& errors);

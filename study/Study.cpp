@@ -38,19 +38,7 @@ StudyCounts CountStudy(std::string_view text, bool decimalComma, std::ostream& e
     const CaseFileOptions options{decimalComma, true, {}};
     const CaseFileSummary summary =
         ReadCaseFile(text, options, errors, [&](const GradedCase& graded) {
-            const std::optional<Sex> sex = ReadSex(graded.sexText);
-            if (!sex) {
-                errors << "line " << graded.line << ": "
-                       << (graded.sexText.find_first_not_of(" \t") == std::string_view::npos
-                               ? std::string("no sex given")
-                               : "sex \"" + std::string(graded.sexText) +
-                                     "\" is none of "
-                                     "м, ж, m, f, муж, жен, мужской, женский, male, female")
-                       << "; left out\n";
-                ++counts.leftOut;
-                return;
-            }
-            SexTallies& tallies = *sex == Sex::Male ? counts.male : counts.female;
+            SexTallies& tallies = *graded.sex == Sex::Male ? counts.male : counts.female;
             ++tallies.cases;
             int difference = 0;
             for (int i = 0; i < MeasurementCount; ++i) {

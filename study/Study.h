@@ -28,10 +28,9 @@ struct StudyCounts {
     long partlyGraded = 0;
 };
 
-// Grades every case of a study file (ReadCaseFile with the sex column required) and counts it
-// under its known sex (ReadSex). A case whose sex field is empty or none of the words known is
-// named on `errors` as "line N: ..." and left out. Fatal: whatever ReadCaseFile finds fatal, and
-// no case left with a known sex.
+// Grades every case of a study file (ReadCaseFile with the sex required) and counts it under its
+// known sex; a case without one is named on `errors` and left out. Fatal: whatever ReadCaseFile
+// finds fatal, and no case left with a known sex.
 StudyCounts CountStudy(std::string_view text, bool decimalComma, std::ostream& errors);
 
 // A table as rows of cells, its header row first.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <map>
@@ -13,9 +14,12 @@
 #include <vector>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLibrary>
+#include <QLibraryInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -466,22 +470,70 @@ void Write(const StudyReportRequest& request, std::string& error) {
 
 }  // namespace vertebra
 
+namespace {
+
+// Whether Qt can find the platform plugin: were it missing, making the application would end the
+// whole program without a word the user could act on. Looked for where Qt looks: the folders
+// of QT_QPA_PLATFORM_PLUGIN_PATH and QT_PLUGIN_PATH, Qt's own plugin folder and the program's.
+QString MissingPlatform(const vertebra::StudyReportRequest& request) {
+    const QString platform = QString::fromStdString(request.qtPlatform);
+    QStringList folders;
+    struct Variable {
+        const char* name;
+        QString below;  // where in each of its folders the platform plugins are
+    };
+    for (const Variable& variable : {Variable{"QT_QPA_PLATFORM_PLUGIN_PATH", QString()},
+                                     Variable{"QT_PLUGIN_PATH", QStringLiteral("/platforms")}}) {
+        const QStringList listed =
+            qEnvironmentVariable(variable.name).split(QDir::listSeparator(), Qt::SkipEmptyParts);
+        for (const QString& folder : listed)
+            folders << folder + variable.below;
+    }
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms")
+            << vertebra::PathText(request.programFolder / "platforms");
+    for (const QString& folder : folders) {
+        const QStringList found = QDir(folder).entryList(
+            {QStringLiteral("*q") + platform + QStringLiteral(".*")}, QDir::Files);
+        for (const QString& file : found) {
+            if (QLibrary::isLibrary(file)) return {};
+        }
+    }
+    return QStringLiteral("Qt's platform plugin \"%1\" is not installed (looked in %2)")
+        .arg(platform, folders.join(QStringLiteral(", ")));
+}
+
+// Qt's warnings would only puzzle the user; a fatal error, after which Qt ends the program, is
+// said before it does.
+void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtFatalMsg) return;
+    std::fprintf(stderr, "vertebra-grade: the report could not be drawn: %s\n",
+                 message.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+}  // namespace
+
 // Loaded by name (tools/StudyReportModule.h): no C++ name mangling on the one export.
 extern "C" Q_DECL_EXPORT void VertebraWriteStudyReport(const vertebra::StudyReportRequest& request,
                                                        std::string& error) {
     try {
-        // Qt prints its warnings on standard error; the user is told only of a failure.
-        const QtMessageHandler previous =
-            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        const QtMessageHandler previous = qInstallMessageHandler(QtMessage);
         std::unique_ptr<QGuiApplication> app;
-        static int argc = 3;
-        static std::string platform;
-        static char name[] = "vertebra-grade";
-        static char option[] = "-platform";
-        platform = request.qtPlatform;
-        static char* argv[] = {name, option, platform.data(), nullptr};
-        if (QCoreApplication::instance() == nullptr)
+        if (QCoreApplication::instance() == nullptr) {
+            const QString missing = MissingPlatform(request);
+            if (!missing.isEmpty()) {
+                qInstallMessageHandler(previous);
+                error = missing.toStdString();
+                return;
+            }
+            static int argc = 3;
+            static std::string platform;
+            static char name[] = "vertebra-grade";
+            static char option[] = "-platform";
+            platform = request.qtPlatform;
+            static char* argv[] = {name, option, platform.data(), nullptr};
             app = std::make_unique<QGuiApplication>(argc, argv);
+        }
         vertebra::Write(request, error);
         app.reset();
         qInstallMessageHandler(previous);

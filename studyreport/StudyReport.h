@@ -18,6 +18,7 @@ struct StudyReportRequest {
     std::string program;           // "vertebra-grade 1.0.0"
     std::string tableSha256;  // the table of bounds' digest, as the installation check gives it
     std::string qtPlatform;   // the Qt platform plugin that needs no display on this system
+    std::filesystem::path programFolder;  // where the running program is
     bool decimalComma = false;
     StudyCounts counts;
     StudyTables tables;  // as standard output has them

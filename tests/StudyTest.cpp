@@ -340,6 +340,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "no case with a known sex is left to count", ""}),
     [](const auto& info) { return info.param.name; });
 
+// A line without a known sex is left out before it is graded: nothing else is said of it.
+TEST(Study, ALineWithoutKnownSexIsNamedOnce) {
+    std::string line = "?";
+    for (int i = 1; i <= MeasurementCount; ++i)
+        line += ";70мм";
+    std::ostringstream errors;
+    const auto counts =
+        vertebra::CountStudy(Columns("sex", "\n") + line + "\n" + Case("ж") + "\n", false, errors);
+    EXPECT_EQ(counts.fatal, "");
+    EXPECT_EQ(errors.str(),
+              "line 2: sex \"?\" is none of м, ж, m, f, муж, жен, мужской, женский, male, "
+              "female; left out\n");
+    EXPECT_EQ(counts.partlyGraded, 0);
+    EXPECT_EQ(counts.leftOut, 1);
+    EXPECT_EQ(counts.female.cases, 1);
+}
+
 TEST(KnownSex, WordsInAnyCaseWithBlanksAround) {
     const std::map<std::string, std::optional<Sex>> words{
         {"м", Sex::Male},          {"М", Sex::Male},          {"m", Sex::Male},
@@ -523,7 +540,12 @@ TEST(Repeatability, EveryNumberAsWorkedOutHere) {
     EXPECT_NE(messages.find("case \"B150\" is on more than one line of b.csv; left out"),
               std::string::npos)
         << messages;
-    EXPECT_EQ(counts.problems, 4);
+    // Its partner in the first file is named too: it is left out as well.
+    EXPECT_NE(messages.find("a.csv: line 152: case \"B150\" is on more than one line of b.csv; "
+                            "left out\n"),
+              std::string::npos)
+        << messages;
+    EXPECT_EQ(counts.problems, 5);
 
     std::ostringstream out;
     const vertebra::TableRows table = vertebra::MakeRepeatabilityTable(counts, false);
@@ -549,6 +571,74 @@ TEST(Repeatability, EveryNumberAsWorkedOutHere) {
         ExpectDecimal(row[5], static_cast<double>(s.same) / s.n, false, where + " same");
         ExpectDecimal(row[6], *ExpectedKappa(s.grades), false, where + " kappa");
     }
+}
+
+// Without ids the n-th case meets the n-th: a line of column names or a blank line in one file
+// only moves nothing.
+TEST(Repeatability, FilesWithoutIdsAreMatchedByOrder) {
+    std::string a = Columns("v0", "").substr(3) + "\n\n";
+    std::string b;
+    for (int k = 0; k < 3; ++k) {
+        std::string first = "30";
+        std::string second = k == 1 ? "30.4" : "30";
+        for (int i = 2; i <= MeasurementCount; ++i) {
+            first += ";30";
+            second += ";30";
+        }
+        a += first + "\n";
+        b += second + "\n";
+    }
+    std::ostringstream errors;
+    const auto counts = vertebra::CountRepeatability(a, "a", b, "b", false, errors);
+    ASSERT_EQ(counts.fatal, "");
+    EXPECT_EQ(errors.str(), "");
+    const vertebra::TableRows table = vertebra::MakeRepeatabilityTable(counts, false);
+    // Measurement 1: 30 against 30, 30.4, 30; every other measurement alike three times.
+    EXPECT_EQ(table[1][1], "3");
+    EXPECT_EQ(table[1][2], vertebra::FormatDecimal(0.4 / 3, false));
+    EXPECT_EQ(table[2][1], "3");
+    EXPECT_EQ(table[2][3], "0.0000");
+}
+
+struct MatchRefusal {
+    const char* name;
+    std::string first;
+    std::string second;
+    const char* fatal;
+};
+
+void PrintTo(const MatchRefusal& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RepeatabilityRefusal : public ::testing::TestWithParam<MatchRefusal> {};
+
+TEST_P(RepeatabilityRefusal, SaysWhy) {
+    std::ostringstream errors;
+    const auto counts =
+        vertebra::CountRepeatability(GetParam().first, "a", GetParam().second, "b", false, errors);
+    EXPECT_EQ(counts.fatal, GetParam().fatal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RepeatabilityRefusal,
+    ::testing::Values(
+        MatchRefusal{"IdsInOneFileOnly", Case("7") + "\n", Case("").substr(1) + "\n",
+                     "a has an id column and b has none, so their cases cannot be matched"},
+        MatchRefusal{"IdsOnSomeLinesOnly", Case("7") + "\n" + Case("").substr(1) + "\n",
+                     Case("7") + "\n",
+                     "a: some of its cases have an id and some do not, so they cannot be "
+                     "matched"},
+        MatchRefusal{"SecondEmpty", Case("7") + "\n", "", "b: it holds no line"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Repeatability, IdsMatchWithBlanksAround) {
+    std::ostringstream errors;
+    const auto counts =
+        vertebra::CountRepeatability(Case(" 7 ") + "\n", "a", Case("7") + "\n", "b", false, errors);
+    EXPECT_EQ(counts.fatal, "");
+    EXPECT_EQ(errors.str(), "");
+    EXPECT_EQ(counts.measurements[15].pairs, 1);
 }
 
 TEST(Repeatability, RefusedWhenNoCaseIsInBoth) {

@@ -26,6 +26,7 @@ std::string WriteStudyReport(StudyReportRequest request) {
         return "the report's module " + module.string() + " is not this program's";
     // Drawing needs no display: Qt's offscreen platform has the system's fonts all the same.
     request.qtPlatform = "offscreen";
+    request.programFolder = program.parent_path();
     std::string error;
     write(request, error);
     return error;

@@ -40,6 +40,7 @@ std::string WriteStudyReport(StudyReportRequest request) {
     if (write == nullptr) return "the report's module " + Shown(module) + " is not this program's";
     // Windows always has a desktop to draw on, a server's too.
     request.qtPlatform = "windows";
+    request.programFolder = program.parent_path();
     std::string error;
     write(request, error);
     return error;

@@ -99,7 +99,7 @@ constexpr const char* kHelp =
     "                    each measurement's grades by sex (needs the program's Qt libraries)\n"
     "\n"
     "--repeatability compares two measurings of the same bones, FIRST and SECOND, matched\n"
-    "by id (the line number when the files have no id column; a sex column is ignored),\n"
+    "by id (by order when neither file has an id column; a sex column is ignored),\n"
     "per measurement over the pairs whose two values both get a grade: pairs, mean\n"
     "difference SECOND - FIRST, TEM, relative TEM %, the share graded the same, and Cohen's\n"
     "kappa with linear weights over ДЖ < ВЖ < НП < ВМ < ДМ. A case in one file only is named\n"
@@ -197,6 +197,14 @@ void SayPartlyGraded(long count) {
 int Study(const char* file, bool decimalComma, const char* report) {
     const std::optional<Input> input = ReadInput(file);
     if (!input) return 2;
+    std::error_code same;
+    if (report != nullptr && file != nullptr &&
+        std::filesystem::equivalent(vertebra::PathOfArgument(file),
+                                    vertebra::PathOfArgument(report), same)) {
+        std::cerr << "vertebra-grade: the report " << report << " would replace " << input->name
+                  << ", the collection it is made of\n";
+        return 2;
+    }
     const vertebra::StudyCounts counts = vertebra::CountStudy(input->text, decimalComma, std::cerr);
     if (!counts.fatal.empty()) {
         std::cerr << "vertebra-grade: no study of " << input->name << ": " << counts.fatal << '\n';

@@ -71,6 +71,12 @@ status=0
 run --study --report "$work/taken.pdf" "$input" >"$work/out.tsv" 2>"$work/err.txt" || status=$?
 [ "$status" = 2 ] && [ -d "$work/taken.pdf" ] && [ ! -s "$work/out.tsv" ] ||
     fail "onto a folder: status $status"
+# The collection itself given as the report's file: refused, the collection kept.
+cp "$data/study-small.csv" "$work/same.csv"
+status=0
+run --study --report "$work/same.csv" "$work/same.csv" >"$work/out.tsv" 2>"$work/err.txt" || status=$?
+[ "$status" = 2 ] && cmp -s "$work/same.csv" "$data/study-small.csv" && [ ! -s "$work/out.tsv" ] &&
+    grep -q "would replace" "$work/err.txt" || fail "the collection as the report: status $status"
 # A study that cannot be made writes no report either.
 printf 'old\n' >"$work/kept.pdf"
 status=0

@@ -10,7 +10,6 @@
 // (some forty pages) is refused, never written invalid.
 
 #include <QAbstractTextDocumentLayout>
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -33,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+#include "report/ArchivalPdf.h"
 #include "report/PdfDescription.h"
 
 namespace {
@@ -219,22 +219,14 @@ int main(int argc, char** argv) {
     description.producer = QStringLiteral("Qt %1").arg(QString::fromLatin1(qVersion()));
     description.created = QDateTime::fromSecsSinceEpoch(epoch, QTimeZone::utc());
 
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&pdf);
-        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
-        writer.setDocumentXmpMetadata(PdfXmp(description));
-        writer.setResolution(kResolution);
-        // No margins of the writer's own: printing gives the text its 2 cm and the pages their
-        // numbers.
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    // No margins of the writer's own: printing gives the text its 2 cm and the pages their
+    // numbers.
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                             QPageLayout::Millimeter);
+    const auto paint = [&](QPdfWriter& writer, QPainter& painter, QString* error) {
         const double textWidth = writer.width() - 2 * (2 / 2.54) * kResolution;
-
         // Laid out once to learn each chapter's page, then again with the pages in the contents.
-        const auto layOut = [&](QTextDocument& document, const std::vector<int>& pages,
-                                QString* error) {
+        const auto layOut = [&](QTextDocument& document, const std::vector<int>& pages) {
             document.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 10));
             document.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
             WrapLongLines(document);
@@ -246,27 +238,27 @@ int main(int argc, char** argv) {
             AddContents(document, pages);
             return true;
         };
-        QString error;
         QTextDocument first;
-        if (!layOut(first, {}, &error)) return Fail(error);
+        if (!layOut(first, {})) return false;
         const std::vector<int> pages = ChapterPages(*LaidOut(first, writer), writer);
         QTextDocument document;
-        if (!layOut(document, pages, &error)) return Fail(error);
+        if (!layOut(document, pages)) return false;
         const std::unique_ptr<QTextDocument> laidOut = LaidOut(document, writer);
-        if (ChapterPages(*laidOut, writer) != pages)
-            return Fail(QStringLiteral("the contents moved the chapters they give the pages of"));
-        if (laidOut->pageCount() * double(writer.height()) > kLargestNumber) {
-            return Fail(QStringLiteral("the guide's pages are too many for PDF/A-1's numbers"));
+        if (ChapterPages(*laidOut, writer) != pages) {
+            *error = QStringLiteral("the contents moved the chapters they give the pages of");
+            return false;
         }
-        QPainter painter;
-        if (!painter.begin(&writer)) return Fail(QStringLiteral("the PDF could not be started"));
+        if (laidOut->pageCount() * double(writer.height()) > kLargestNumber) {
+            *error = QStringLiteral("the guide's pages are too many for PDF/A-1's numbers");
+            return false;
+        }
         PrintLaidOut(*laidOut, writer, painter);
-        if (!painter.end()) return Fail(QStringLiteral("the PDF could not be finished"));
-    }
-
-    QByteArray bytes = pdf.buffer();
+        return true;
+    };
+    QByteArray bytes;
     QString error;
-    if (!ReplacePdfInformation(bytes, description, &error)) return Fail(error);
+    if (!MakeArchivalPdf(description, layout, kResolution, paint, &bytes, &error))
+        return Fail(error);
     // Qt draws the file's identifier at random: it becomes a digest of the rest, in its place.
     const QByteArray idMark = "/ID [ <";
     const qsizetype id = bytes.lastIndexOf(idMark);

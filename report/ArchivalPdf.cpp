@@ -5,10 +5,8 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
-bool WriteArchivalPdf(const QString& path, const PdfDescription& description,
-                      const QPageLayout& layout, int resolution,
-                      const std::function<bool(QPdfWriter&, QPainter&, QString*)>& paint,
-                      QString* error) {
+bool MakeArchivalPdf(const PdfDescription& description, const QPageLayout& layout, int resolution,
+                     const PaintPages& paint, QByteArray* bytes, QString* error) {
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
     {
@@ -30,9 +28,15 @@ bool WriteArchivalPdf(const QString& path, const PdfDescription& description,
     }
     // Qt writes its own information dictionary, stamped with its own clock: ours replaces it, so
     // that it says what the XMP says.
-    QByteArray bytes = pdf.buffer();
-    if (!ReplacePdfInformation(bytes, description, error)) return false;
+    *bytes = pdf.buffer();
+    return ReplacePdfInformation(*bytes, description, error);
+}
 
+bool WriteArchivalPdf(const QString& path, const PdfDescription& description,
+                      const QPageLayout& layout, int resolution, const PaintPages& paint,
+                      QString* error) {
+    QByteArray bytes;
+    if (!MakeArchivalPdf(description, layout, resolution, paint, &bytes, error)) return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         *error = file.errorString();

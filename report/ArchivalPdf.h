@@ -18,7 +18,11 @@ class QPdfWriter;
 //   true                          -> the file holds the PDF
 //   false, `error` says why       -> painting failed, Qt's PDF could not be laid out again, or
 //                                    the file could not be written (its folder missing, no right)
+using PaintPages = std::function<bool(QPdfWriter&, QPainter&, QString*)>;
 bool WriteArchivalPdf(const QString& path, const PdfDescription& description,
-                      const QPageLayout& layout, int resolution,
-                      const std::function<bool(QPdfWriter&, QPainter&, QString*)>& paint,
+                      const QPageLayout& layout, int resolution, const PaintPages& paint,
                       QString* error);
+
+// The same PDF as bytes in `pdf`, for a caller that changes them further before writing them.
+bool MakeArchivalPdf(const PdfDescription& description, const QPageLayout& layout, int resolution,
+                     const PaintPages& paint, QByteArray* pdf, QString* error);

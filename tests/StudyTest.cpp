@@ -7,7 +7,6 @@
 #include <cmath>
 #include <map>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,9 +59,14 @@ std::vector<std::vector<std::vector<std::string>>> SplitTables(const std::string
 // A decimal cell: four places and the mark asked for, within half a unit of the last place of
 // the value worked out here.
 void ExpectDecimal(const std::string& cell, double expected, bool comma, const std::string& where) {
-    static const std::regex point("-?[0-9]+\\.[0-9]{4}");
-    static const std::regex commaForm("-?[0-9]+,[0-9]{4}");
-    ASSERT_TRUE(std::regex_match(cell, comma ? commaForm : point))
+    // -?[0-9]+ then the mark and four digits.
+    const std::size_t mark = cell.find(comma ? ',' : '.');
+    const std::size_t digits = cell.starts_with('-') ? 1 : 0;
+    const auto allDigits = [&](std::size_t from, std::size_t to) {
+        return to > from && cell.find_first_not_of("0123456789", from) >= to;
+    };
+    ASSERT_TRUE(mark != std::string::npos && allDigits(digits, mark) && cell.size() == mark + 5 &&
+                allDigits(mark + 1, cell.size()))
         << where << ": \"" << cell << '"';
     std::string text = cell;
     if (comma) text[text.find(',')] = '.';

@@ -5,8 +5,9 @@
 # row of the three tables), PDF/A-1b by PDFBox's Preflight; and a report that cannot be written
 # leaves no file, changes none, and writes nothing on standard output.
 #   check-study-report.sh PROGRAM DATA PREFLIGHT_CLASSPATH WORK OBJDUMP [EMULATOR]
-# The program links no Qt. Under an emulator (Wine) the program runs through it; natively it
-# also counts, and refuses a report, without the module beside it.
+# The program links no Qt. Under an emulator (Wine) the program runs through it, and a folder
+# without Qt's platform plugin refuses a report; natively it also counts, and refuses a report,
+# without the module beside it.
 set -eu
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 data=$2 classpath=$3 work=$4 objdump=$5 emulator=${6:-}
@@ -89,6 +90,19 @@ linked=$(LC_ALL=C "$objdump" -p "$program" | grep -e NEEDED -e "DLL Name")
 [ -n "$linked" ] || fail "$objdump lists no library of the program"
 if echo "$linked" | grep -q Qt; then
     fail "vertebra-grade links Qt: $(echo "$linked" | grep Qt)"
+fi
+if [ -n "$emulator" ]; then
+    # A folder that lacks Qt's platform plugin: said and refused, not a silent end.
+    mkdir -p "$work/no-platform"
+    cp "$program" "$(dirname "$program")"/*.dll "$work/no-platform/"
+    printf 'old\n' >"$work/kept.pdf"
+    status=0
+    env -u DISPLAY $emulator "$work/no-platform/$(basename "$program")" --study --report \
+        "$work/kept.pdf" "$input" >"$work/out.tsv" 2>"$work/err.txt" || status=$?
+    [ "$status" = 2 ] && [ "$(cat "$work/kept.pdf")" = old ] && [ ! -s "$work/out.tsv" ] ||
+        fail "without the platform plugin: status $status, or the file changed, or tables written"
+    grep -q 'platform plugin "windows" is not installed' "$work/err.txt" ||
+        { cat "$work/err.txt"; fail "without the platform plugin: the message"; }
 fi
 if [ -z "$emulator" ]; then
     # ... and without its module it counts all the same, while a report then fails naming the

@@ -60,7 +60,7 @@ QFont ReportFont(qreal points, bool bold = false) {
 // for the grades a grey alone would not tell apart.
 struct Fill {
     int grey;
-    int hatch;  // 0 none, 1 rising lines, 2 falling lines, 3 dots
+    int hatch;  // 0 none, 1 rising lines, 2 falling lines, 3 dots, 4 both lines crossing
     bool lightText;
 };
 
@@ -77,7 +77,7 @@ const std::array<Part, GradeCount + 1>& Parts() {
         {gdProbablyFemale, Text(GradeCode(gdProbablyFemale)), {150, 1, false}},
         {gdUndetermined, Text(GradeCode(gdUndetermined)), {255, 0, false}},
         {gdProbablyMale, Text(GradeCode(gdProbablyMale)), {200, 2, false}},
-        {gdCertainlyMale, Text(GradeCode(gdCertainlyMale)), {100, 0, true}},
+        {gdCertainlyMale, Text(GradeCode(gdCertainlyMale)), {160, 4, false}},
         {gdNone, QStringLiteral("нет оценки"), {255, 3, false}},
     }};
     return parts;
@@ -97,11 +97,10 @@ void Hatch(QPainter& painter, const QRectF& rect, int hatch) {
     } else {
         const qreal h = rect.height();
         for (qreal x = rect.left() - h; x < rect.right() + h; x += step) {
-            if (hatch == 1) {
+            if (hatch == 1 || hatch == 4)
                 painter.drawLine(QPointF(x, rect.bottom()), QPointF(x + h, rect.top()));
-            } else {
+            if (hatch == 2 || hatch == 4)
                 painter.drawLine(QPointF(x, rect.top()), QPointF(x + h, rect.bottom()));
-            }
         }
     }
     painter.restore();

@@ -29,7 +29,7 @@ std::string_view CodeOf(std::string_view displayString) {
 }
 
 bool IsBlank(std::string_view line) {
-    return line.find_first_not_of(" \t") == std::string_view::npos;
+    return WithoutBlanks(line).empty();
 }
 
 bool IsDigit(char c) {
@@ -143,6 +143,12 @@ bool NoteField(std::ostream& errors, std::string_view prefix, long long line, in
 }
 
 }  // namespace
+
+std::string_view WithoutBlanks(std::string_view field) {
+    const std::size_t begin = field.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) return {};
+    return field.substr(begin, field.find_last_not_of(" \t") - begin + 1);
+}
 
 CaseLines::CaseLines(std::string_view text) : m_rest(text) {
     if (m_rest.starts_with("\xEF\xBB\xBF")) m_rest.remove_prefix(3);

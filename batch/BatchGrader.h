@@ -47,6 +47,9 @@ private:
     long long m_number = 0;
 };
 
+// A field without the blanks (spaces and tabs) around it: "  м\t" -> "м", " \t" -> "".
+std::string_view WithoutBlanks(std::string_view field);
+
 // Whether a first line split into `fields` is the column names: 16 or 17 fields, none of whose
 // measurement fields (the last 16) reads as a number, and not all of them blank.
 bool AreColumnNames(const std::vector<std::string>& fields);

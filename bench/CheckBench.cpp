@@ -7,8 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <vector>
 
 #include "bench/ChildProcess.h"
 
@@ -26,14 +24,8 @@ int main(int argc, char** argv) {
     const int runs = argc > 4 ? std::atoi(argv[4]) : 21;
     const char* const check[] = {argv[2], "--validate", nullptr};
     const char* const baseline[] = {"/usr/bin/sha256sum", "--quiet", "-c", argv[3], nullptr};
-    RunOnce(check, argv[1], true);  // warm the caches for both
-    RunOnce(baseline, argv[1], true);
-    std::vector<double> times[2];
-    for (int i = 0; i < runs; ++i) {
-        times[0].push_back(RunOnce(check, argv[1], true).seconds);
-        times[1].push_back(RunOnce(baseline, argv[1], true).seconds);
-    }
-    const double t0 = Median(times[0]), t1 = Median(times[1]);
+    const ByTurns medians = RunByTurns(check, baseline, runs, argv[1], true);
+    const double t0 = medians.first.seconds, t1 = medians.second.seconds;
     std::printf("installation check over %s, median of %d runs\n", argv[1], runs);
     std::printf("%-28s %10.1f ms\n", "vertebra-grade --validate", t0 * 1000);
     std::printf("%-28s %10.1f ms\n", "sha256sum -c (same files)", t1 * 1000);

@@ -50,3 +50,26 @@ T Median(std::vector<T> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
+
+// The medians of `runs` runs of each of two commands taken by turns, after one run of each to
+// warm the caches, so that whatever else the machine does weighs on both alike.
+struct ByTurns {
+    Sample first;
+    Sample second;
+};
+inline ByTurns RunByTurns(const char* const* first, const char* const* second, int runs,
+                          const char* folder = nullptr, bool quiet = false) {
+    const char* const* commands[] = {first, second};
+    std::vector<double> times[2];
+    std::vector<long> peaks[2];
+    for (int which = 0; which < 2; ++which)
+        RunOnce(commands[which], folder, quiet);
+    for (int i = 0; i < runs; ++i) {
+        for (int which = 0; which < 2; ++which) {
+            const Sample s = RunOnce(commands[which], folder, quiet);
+            times[which].push_back(s.seconds);
+            peaks[which].push_back(s.peakKiB);
+        }
+    }
+    return {{Median(times[0]), Median(peaks[0])}, {Median(times[1]), Median(peaks[1])}};
+}

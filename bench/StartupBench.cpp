@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "bench/ChildProcess.h"
 
@@ -16,11 +15,6 @@ namespace {
 constexpr double kTimeTarget = 1.15;
 constexpr double kMemoryTarget = 1.10;
 
-Sample RunProgram(const char* program) {
-    const char* const argv[] = {program, nullptr};
-    return RunOnce(argv);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -30,19 +24,11 @@ int main(int argc, char** argv) {
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const int runs = argc > 3 ? std::atoi(argv[3]) : 21;
-    RunProgram(argv[1]);  // warm the caches for both
-    RunProgram(argv[2]);
-    std::vector<double> times[2];
-    std::vector<long> peaks[2];
-    for (int i = 0; i < runs; ++i) {
-        for (int which = 0; which < 2; ++which) {
-            const Sample s = RunProgram(argv[1 + which]);
-            times[which].push_back(s.seconds);
-            peaks[which].push_back(s.peakKiB);
-        }
-    }
-    const double t0 = Median(times[0]), t1 = Median(times[1]);
-    const long m0 = Median(peaks[0]), m1 = Median(peaks[1]);
+    const char* const program[] = {argv[1], nullptr};
+    const char* const baseline[] = {argv[2], nullptr};
+    const ByTurns medians = RunByTurns(program, baseline, runs);
+    const double t0 = medians.first.seconds, t1 = medians.second.seconds;
+    const long m0 = medians.first.peakKiB, m1 = medians.second.peakKiB;
     std::printf("start to first painted window and out, median of %d runs\n", runs);
     std::printf("%-12s %10s %12s\n", "", "time ms", "peak KiB");
     std::printf("%-12s %10.1f %12ld\n", "program", t0 * 1000, m0);

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "bench/ChildProcess.h"
 #include "core/ThresholdTable.h"
@@ -63,24 +62,13 @@ int main(int argc, char** argv) {
     WriteCollections(study, plain, cases);
     const char* const counting[] = {argv[1], "--study", "--decimal-comma", study.c_str(), nullptr};
     const char* const grading[] = {argv[1], "--decimal-comma", plain.c_str(), nullptr};
-    RunOnce(counting, nullptr, true);  // warm the caches for both
-    RunOnce(grading, nullptr, true);
-    std::vector<double> times[2];
-    std::vector<long> memory[2];
-    for (int i = 0; i < runs; ++i) {
-        const Sample s = RunOnce(counting, nullptr, true);
-        const Sample g = RunOnce(grading, nullptr, true);
-        times[0].push_back(s.seconds);
-        times[1].push_back(g.seconds);
-        memory[0].push_back(s.peakKiB);
-        memory[1].push_back(g.peakKiB);
-    }
-    const double t0 = Median(times[0]), t1 = Median(times[1]);
+    const ByTurns medians = RunByTurns(counting, grading, runs, nullptr, true);
+    const double t0 = medians.first.seconds, t1 = medians.second.seconds;
     std::printf("%ld cases of known sex, median of %d runs\n", cases, runs);
     std::printf("%-36s %9.0f ms %8ld KiB\n", "vertebra-grade --study", t0 * 1000,
-                Median(memory[0]));
+                medians.first.peakKiB);
     std::printf("%-36s %9.0f ms %8ld KiB\n", "vertebra-grade (plain grading)", t1 * 1000,
-                Median(memory[1]));
+                medians.second.peakKiB);
     std::printf("time ratio %.2f (target <= %.2f): %s\n", t0 / t1, kTimeTarget,
                 t0 / t1 <= kTimeTarget ? "met" : "MISSED");
     std::remove(study.c_str());

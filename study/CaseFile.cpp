@@ -49,7 +49,6 @@ CaseFileSummary ReadCaseFile(std::string_view text, const CaseFileOptions& optio
                             "or 18 (an id first)";
             return summary;
         }
-        summary.hasSexColumn = true;
         firstIsCase = false;
     } else if (options.sexRequired) {
         summary.fatal =
@@ -95,11 +94,9 @@ CaseFileSummary ReadCaseFile(std::string_view text, const CaseFileOptions& optio
         if (options.sexRequired) {
             graded.sex = ReadSex(sexField);
             if (!graded.sex) {
-                fail(number, (sexField.find_first_not_of(" \t") == std::string::npos
+                fail(number, (WithoutBlanks(sexField).empty()
                                   ? std::string("no sex given")
-                                  : "sex \"" + sexField +
-                                        "\" is none of м, ж, m, f, муж, жен, мужской, женский, "
-                                        "male, female") +
+                                  : "sex \"" + sexField + "\" is none of " + KnownSexWords()) +
                                  "; left out");
                 continue;
             }
@@ -118,9 +115,8 @@ CaseFileSummary ReadCaseFile(std::string_view text, const CaseFileOptions& optio
         }
         graded.line = number;
         graded.ordinal = ordinal;
-        graded.hasId = first == 1;
         graded.id = first == 1 ? std::move(split.fields[0]) : std::to_string(number);
-        ++(graded.hasId ? summary.withId : summary.withoutId);
+        ++(first == 1 ? summary.withId : summary.withoutId);
         onCase(graded);
     }
     return summary;

@@ -18,7 +18,6 @@ namespace vertebra {
 struct GradedCase {
     long long line = 0;
     long long ordinal = 0;   // which case of the file it is, from 1, its lines left out counted too
-    bool hasId = false;      // the line has an id field
     std::string id;          // the id field, or the line number when the line has none
     std::optional<Sex> sex;  // with `sexRequired`, always the known sex
     std::array<double, MeasurementCount> values{};
@@ -32,8 +31,7 @@ struct CaseFileOptions {
 };
 
 struct CaseFileSummary {
-    std::string fatal;  // why the file cannot be read at all; then nothing else holds
-    bool hasSexColumn = false;
+    std::string fatal;      // why the file cannot be read at all; then nothing else holds
     long failed = 0;        // lines named on `errors` and left out
     long partlyGraded = 0;  // measurement fields graded by a part of their text
     long withId = 0;        // cases given to `onCase` with an id field

@@ -3,15 +3,11 @@
 #include <array>
 #include <string>
 
+#include "batch/BatchGrader.h"
+
 namespace vertebra {
 
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    const std::size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string_view::npos) return {};
-    return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
-}
 
 // Latin A to Z and Russian А to Я and Ё in lower case; every other byte as it is.
 std::string Lowered(std::string_view text) {
@@ -50,14 +46,23 @@ bool OneOf(std::string_view word, const std::array<std::string_view, 5>& words) 
 }  // namespace
 
 std::optional<Sex> ReadSex(std::string_view text) {
-    const std::string word = Lowered(Trimmed(text));
+    const std::string word = Lowered(WithoutBlanks(text));
     if (OneOf(word, kMale)) return Sex::Male;
     if (OneOf(word, kFemale)) return Sex::Female;
     return std::nullopt;
 }
 
+std::string KnownSexWords() {
+    std::string words;
+    for (std::size_t i = 0; i < kMale.size(); ++i) {
+        if (i > 0) words += ", ";
+        words += std::string(kMale[i]) + ", " + std::string(kFemale[i]);
+    }
+    return words;
+}
+
 bool IsSexColumnName(std::string_view name) {
-    const std::string word = Lowered(Trimmed(name));
+    const std::string word = Lowered(WithoutBlanks(name));
     return word == "sex" || word == "пол";
 }
 

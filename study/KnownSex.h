@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vertebra {
@@ -15,6 +16,10 @@ enum class Sex { Male, Female };
 //   "", "?", "мужчина", "w", "1"           -> nothing
 // Case is folded for Latin and Russian letters (Ё included) only. Never throws.
 std::optional<Sex> ReadSex(std::string_view text);
+
+// The words ReadSex knows, a male one and its female one in turn, for messages:
+// "м, ж, m, f, муж, жен, мужской, женский, male, female".
+std::string KnownSexWords();
 
 // Whether a column name names the known sex: "sex" or "пол", in any case, blanks around ignored.
 bool IsSexColumnName(std::string_view name);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "batch/BatchGrader.h"
 #include "study/CaseFile.h"
 
 namespace vertebra {
@@ -17,33 +18,26 @@ struct Measured {
     long long line;
     std::array<double, MeasurementCount> values;
     std::array<Grade, MeasurementCount> grades;
+    bool twice = false;  // its key is on more than one line
 };
 
 struct MeasuredFile {
     std::string name;
     std::vector<Measured> cases;
     std::unordered_map<std::string, std::size_t> byKey;
-    std::vector<bool> twice;  // by case: its key is on more than one line
-    bool byOrder = false;     // no case has an id: cases are matched by their order
+    bool byOrder = false;  // no case has an id: cases are matched by their order
 };
-
-std::string Trimmed(std::string_view text) {
-    const std::size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string_view::npos) return {};
-    return std::string(text.substr(begin, text.find_last_not_of(" \t") - begin + 1));
-}
 
 // Reads one file; returns its fatal error, or the empty text.
 std::string ReadMeasured(std::string_view text, std::string_view name, bool decimalComma,
                          std::ostream& errors, MeasuredFile& file, RepeatabilityCounts& counts) {
     file.name = name;
     const CaseFileOptions options{decimalComma, false, std::string(name) + ": "};
-    std::vector<std::string> ids;
     std::vector<long long> ordinals;
     const CaseFileSummary summary =
         ReadCaseFile(text, options, errors, [&](const GradedCase& graded) {
-            file.cases.push_back({{}, graded.line, graded.values, graded.grades});
-            ids.push_back(Trimmed(graded.id));
+            file.cases.push_back(
+                {std::string(WithoutBlanks(graded.id)), graded.line, graded.values, graded.grades});
             ordinals.push_back(graded.ordinal);
         });
     counts.problems += summary.failed;
@@ -56,13 +50,13 @@ std::string ReadMeasured(std::string_view text, std::string_view name, bool deci
     // Without ids, the n-th case is matched with the n-th: line numbers would move with a line
     // of column names or a blank line in one file only.
     file.byOrder = summary.withId == 0;
-    file.twice.assign(file.cases.size(), false);
     for (std::size_t c = 0; c < file.cases.size(); ++c) {
-        file.cases[c].key = file.byOrder ? std::to_string(ordinals[c]) : ids[c];
-        const auto [at, added] = file.byKey.emplace(file.cases[c].key, c);
+        Measured& m = file.cases[c];
+        if (file.byOrder) m.key = std::to_string(ordinals[c]);
+        const auto [at, added] = file.byKey.emplace(m.key, c);
         if (!added) {
-            file.twice[at->second] = true;
-            file.twice[c] = true;
+            file.cases[at->second].twice = true;
+            m.twice = true;
         }
     }
     return {};
@@ -76,15 +70,14 @@ std::string CaseName(const MeasuredFile& file, const Measured& m) {
 // Names every case of `file` that has no one partner in `other`, and every id given twice.
 void NameUnpaired(const MeasuredFile& file, const MeasuredFile& other, std::ostream& errors,
                   RepeatabilityCounts& counts) {
-    for (std::size_t c = 0; c < file.cases.size(); ++c) {
-        const Measured& m = file.cases[c];
+    for (const Measured& m : file.cases) {
         const auto partner = other.byKey.find(m.key);
-        if (file.twice[c]) {
+        if (m.twice) {
             errors << CaseName(file, m) << " is on more than one line of " << file.name
                    << "; left out\n";
         } else if (partner == other.byKey.end()) {
             errors << CaseName(file, m) << " is not in " << other.name << '\n';
-        } else if (other.twice[partner->second]) {
+        } else if (other.cases[partner->second].twice) {
             errors << CaseName(file, m) << " is on more than one line of " << other.name
                    << "; left out\n";
         } else {
@@ -117,13 +110,13 @@ RepeatabilityCounts CountRepeatability(std::string_view firstText, std::string_v
     NameUnpaired(second, first, errors, counts);
 
     long matched = 0;
-    for (std::size_t c = 0; c < first.cases.size(); ++c) {
-        if (first.twice[c]) continue;
-        const auto partner = second.byKey.find(first.cases[c].key);
-        if (partner == second.byKey.end() || second.twice[partner->second]) continue;
-        ++matched;
-        const Measured& a = first.cases[c];
+    for (const Measured& a : first.cases) {
+        if (a.twice) continue;
+        const auto partner = second.byKey.find(a.key);
+        if (partner == second.byKey.end()) continue;
         const Measured& b = second.cases[partner->second];
+        if (b.twice) continue;
+        ++matched;
         for (int i = 0; i < MeasurementCount; ++i) {
             if (a.grades[i] == gdNone || b.grades[i] == gdNone) continue;
             MeasurementAgreement& m = counts.measurements[i];
@@ -132,7 +125,6 @@ RepeatabilityCounts CountRepeatability(std::string_view firstText, std::string_v
             m.sumDifference += d;
             m.sumSquaredDifference += d * d;
             m.sumValues += static_cast<long double>(a.values[i]) + b.values[i];
-            if (a.grades[i] == b.grades[i]) ++m.sameGrade;
             ++m.grades[a.grades[i]][b.grades[i]];
         }
     }
@@ -156,7 +148,10 @@ TableRows MakeRepeatabilityTable(const RepeatabilityCounts& counts, bool comma) 
             tem = static_cast<double>(temValue);
             const long double meanValue = m.sumValues / (2 * n);
             if (meanValue != 0) relative = static_cast<double>(100 * temValue / meanValue);
-            same = static_cast<double>(m.sameGrade) / static_cast<double>(m.pairs);
+            long sameGrade = 0;
+            for (std::size_t g = 0; g < GradeCount; ++g)
+                sameGrade += m.grades[g][g];
+            same = static_cast<double>(sameGrade) / static_cast<double>(m.pairs);
         }
         rows.push_back({std::to_string(i + 1), std::to_string(m.pairs), FormatDecimal(mean, comma),
                         FormatDecimal(tem, comma), FormatDecimal(relative, comma),

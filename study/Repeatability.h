@@ -18,8 +18,7 @@ struct MeasurementAgreement {
     long double sumDifference = 0;
     long double sumSquaredDifference = 0;
     long double sumValues = 0;  // of all 2 n values
-    long sameGrade = 0;
-    GradePairCounts grades{};  // [first's grade][second's grade]
+    GradePairCounts grades{};   // [first's grade][second's grade]; the same grade on the diagonal
 };
 
 struct RepeatabilityCounts {

@@ -23,7 +23,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPdfWriter>
 
 #include "core/Grade.h"
@@ -56,11 +55,13 @@ QFont ReportFont(qreal points, bool bold = false) {
     return font;
 }
 
+enum class Hatching { None, Rising, Falling, Dots, Crossing };
+
 // How a grade's part of a bar is drawn so that it reads without colour: a grey, and hatching
 // for the grades a grey alone would not tell apart.
 struct Fill {
     int grey;
-    int hatch;  // 0 none, 1 rising lines, 2 falling lines, 3 dots, 4 both lines crossing
+    Hatching hatching;
     bool lightText;
 };
 
@@ -73,23 +74,23 @@ struct Part {
 // From female to male, as the grades' order runs, and last what got no grade.
 const std::array<Part, GradeCount + 1>& Parts() {
     static const std::array<Part, GradeCount + 1> parts{{
-        {gdCertainlyFemale, Text(GradeCode(gdCertainlyFemale)), {40, 0, true}},
-        {gdProbablyFemale, Text(GradeCode(gdProbablyFemale)), {150, 1, false}},
-        {gdUndetermined, Text(GradeCode(gdUndetermined)), {255, 0, false}},
-        {gdProbablyMale, Text(GradeCode(gdProbablyMale)), {200, 2, false}},
-        {gdCertainlyMale, Text(GradeCode(gdCertainlyMale)), {160, 4, false}},
-        {gdNone, QStringLiteral("нет оценки"), {255, 3, false}},
+        {gdCertainlyFemale, Text(GradeCode(gdCertainlyFemale)), {40, Hatching::None, true}},
+        {gdProbablyFemale, Text(GradeCode(gdProbablyFemale)), {150, Hatching::Rising, false}},
+        {gdUndetermined, Text(GradeCode(gdUndetermined)), {255, Hatching::None, false}},
+        {gdProbablyMale, Text(GradeCode(gdProbablyMale)), {200, Hatching::Falling, false}},
+        {gdCertainlyMale, Text(GradeCode(gdCertainlyMale)), {160, Hatching::Crossing, false}},
+        {gdNone, QStringLiteral("нет оценки"), {255, Hatching::Dots, false}},
     }};
     return parts;
 }
 
-void Hatch(QPainter& painter, const QRectF& rect, int hatch) {
-    if (hatch == 0 || rect.width() <= 0) return;
+void Hatch(QPainter& painter, const QRectF& rect, Hatching hatch) {
+    if (hatch == Hatching::None || rect.width() <= 0) return;
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
     painter.setPen(QPen(Qt::black, 0.5));
     const qreal step = 3.5;
-    if (hatch == 3) {
+    if (hatch == Hatching::Dots) {
         painter.setBrush(Qt::black);
         for (qreal y = rect.top() + step / 2; y < rect.bottom(); y += step)
             for (qreal x = rect.left() + step / 2; x < rect.right(); x += step)
@@ -97,9 +98,9 @@ void Hatch(QPainter& painter, const QRectF& rect, int hatch) {
     } else {
         const qreal h = rect.height();
         for (qreal x = rect.left() - h; x < rect.right() + h; x += step) {
-            if (hatch == 1 || hatch == 4)
+            if (hatch == Hatching::Rising || hatch == Hatching::Crossing)
                 painter.drawLine(QPointF(x, rect.bottom()), QPointF(x + h, rect.top()));
-            if (hatch == 2 || hatch == 4)
+            if (hatch == Hatching::Falling || hatch == Hatching::Crossing)
                 painter.drawLine(QPointF(x, rect.top()), QPointF(x + h, rect.bottom()));
         }
     }
@@ -108,7 +109,7 @@ void Hatch(QPainter& painter, const QRectF& rect, int hatch) {
 
 void Swatch(QPainter& painter, const QRectF& rect, const Fill& fill) {
     painter.fillRect(rect, QColor(fill.grey, fill.grey, fill.grey));
-    Hatch(painter, rect, fill.hatch);
+    Hatch(painter, rect, fill.hatching);
     painter.setPen(QPen(Qt::black, 0.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect);
@@ -208,6 +209,7 @@ void Pages::Title(const QString& created) {
 
 void Pages::Chart(const QRectF& box, int measurement) {
     const QFont small = ReportFont(7);
+    const QFontMetricsF smallMetrics(small, m_painter.device());
     m_painter.setFont(ReportFont(7, true));
     m_painter.setPen(Qt::black);
     const QString title = QString::number(measurement) + QStringLiteral(". ") +
@@ -247,20 +249,15 @@ void Pages::Chart(const QRectF& box, int measurement) {
             if (count > 0) {
                 Swatch(m_painter, piece, part.fill);
                 const QString text = Percent(count, t.cases);
-                if (QFontMetricsF(small, m_painter.device()).horizontalAdvance(text) + 3 <
-                    piece.width()) {
-                    const QRectF textBox = piece.adjusted(0, 2, 0, -2);
-                    m_painter.fillRect(
-                        QRectF(
-                            textBox.center().x() -
-                                QFontMetricsF(small, m_painter.device()).horizontalAdvance(text) /
-                                    2 -
-                                1,
-                            textBox.top(),
-                            QFontMetricsF(small, m_painter.device()).horizontalAdvance(text) + 2,
-                            textBox.height()),
-                        part.fill.lightText ? QColor(part.fill.grey, part.fill.grey, part.fill.grey)
-                                            : QColor(Qt::white));
+                const qreal textWidth = smallMetrics.horizontalAdvance(text);
+                if (textWidth + 3 < piece.width()) {
+                    // The figure on a plain ground of its own, so that hatching does not cross it.
+                    const QRectF ground(piece.center().x() - textWidth / 2 - 1, piece.top() + 2,
+                                        textWidth + 2, piece.height() - 4);
+                    m_painter.fillRect(ground,
+                                       part.fill.lightText
+                                           ? QColor(part.fill.grey, part.fill.grey, part.fill.grey)
+                                           : QColor(Qt::white));
                     m_painter.setPen(part.fill.lightText ? Qt::white : Qt::black);
                     m_painter.drawText(piece, Qt::AlignCenter, text);
                 }

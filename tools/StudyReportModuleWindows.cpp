@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include "installation/HostSystem.h"
 #include "tools/StudyReportModule.h"
 
 namespace vertebra {
@@ -23,27 +22,25 @@ std::filesystem::path PathOfArgument(const char* argument) {
     return wide;
 }
 
-std::string WriteStudyReport(StudyReportRequest request) {
-    const std::filesystem::path program = RunningProgram();
-    if (program.empty()) return "the system does not tell where this program is";
-    const std::filesystem::path module = program.parent_path() / "vertebra-study-report.dll";
+ReportModule LoadReportModule(const std::filesystem::path& programFolder, std::string& error) {
+    const std::filesystem::path module = programFolder / "vertebra-study-report.dll";
     // Qt's libraries are found beside the module, not on the search path.
     HMODULE handle =
         LoadLibraryExW(module.c_str(), nullptr,
                        LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
     if (handle == nullptr) {
-        return "the report's module " + Shown(module) + " cannot be loaded: Windows error " +
-               std::to_string(GetLastError());
+        error = "the report's module " + Shown(module) + " cannot be loaded: Windows error " +
+                std::to_string(GetLastError());
+        return {};
     }
     const auto write = reinterpret_cast<WriteStudyReportFunction>(
         reinterpret_cast<void*>(GetProcAddress(handle, WriteStudyReportSymbol)));
-    if (write == nullptr) return "the report's module " + Shown(module) + " is not this program's";
+    if (write == nullptr) {
+        error = "the report's module " + Shown(module) + " is not this program's";
+        return {};
+    }
     // Windows always has a desktop to draw on, a server's too.
-    request.qtPlatform = "windows";
-    request.programFolder = program.parent_path();
-    std::string error;
-    write(request, error);
-    return error;
+    return {write, "windows"};
 }
 
 }  // namespace vertebra

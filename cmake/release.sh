@@ -106,6 +106,10 @@ git -C "$source" archive --format=tar --prefix="vertebra-$version/" HEAD |
     gzip -n -9 >"$release.partial/vertebra-$version-source.tar.gz" ||
     fail "the source archive could not be made"
 cp "$kit"/source/qt6-base_* "$release.partial/"
+# Every shipped file whose licence asks for its source has it here.
+sh "$source/cmake/check-sources.sh" "$windows/vertebra-$version-windows-x64" \
+    "$source/packaging/windows/licences.txt" "$release.partial" >&2 ||
+    fail "the release would ship a file without the source its licence asks for"
 (cd "$release.partial" && sha256sum -- * > SHA256SUMS)
 mv "$release.partial" "$release"
 trap - EXIT

@@ -24,9 +24,41 @@ work=$1
 PATH=$work/viewer:$PATH XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb \
     "$work/root/usr/bin/vertebra" >"$work/program.log" 2>&1 &
 program=$!
-window=$(LC_ALL=C.UTF-8 timeout 60 xdotool search --sync --onlyvisible \
-    --name "Установление половой принадлежности" | head -n 1)
-xdotool windowfocus --sync "$window"
+# The program's window, by the process that shows it, then its title compared here: xdotool's
+# own search by name matches a pattern through the X locale, and on a bare Debian it found
+# nothing while the window was there. A program that ends first, shows no such window or does
+# not take the focus fails at once with the reason, never by the test's time limit.
+title="Установление половой принадлежности I поясничного позвонка"
+window=
+deadline=$(($(date +%s) + 30))
+while [ -z "$window" ]; do
+    if ! kill -0 "$program" 2>/dev/null; then
+        status=0
+        wait "$program" || status=$?
+        echo "the program ended with status $status before it showed its window:"
+        cat "$work/program.log"
+        exit 1
+    fi
+    for candidate in $(xdotool search --onlyvisible --pid "$program" 2>/dev/null); do
+        if [ "$(xdotool getwindowname "$candidate" 2>/dev/null)" = "$title" ]; then
+            window=$candidate
+        fi
+    done
+    if [ -z "$window" ]; then
+        if [ "$(date +%s)" -ge "$deadline" ]; then
+            echo "the program shows no window titled \"$title\" within 30 s; its windows:"
+            for candidate in $(xdotool search --pid "$program" 2>/dev/null); do
+                echo "  $candidate \"$(xdotool getwindowname "$candidate" 2>/dev/null)\""
+            done
+            kill "$program"
+            cat "$work/program.log"
+            exit 1
+        fi
+        sleep 0.1
+    fi
+done
+timeout 20 xdotool windowfocus --sync "$window" ||
+    { echo "the window $window did not take the focus"; kill "$program"; exit 1; }
 xdotool key F1
 tries=0
 while [ ! -s "$work/opened.txt" ] && [ "$tries" -lt 300 ]; do sleep 0.1; tries=$((tries + 1)); done

@@ -12,8 +12,10 @@ cd "$folder"
 wine ./vertebra.exe >"$folder.start.log" 2>&1 &
 program=$!
 # The program's window, by the class Wine gives the windows of vertebra.exe, then its title. A
-# program that ends before it shows one (a library missing from the folder) says why at once.
+# program that ends before it shows one (a library missing from the folder) says why at once, and
+# one that shows none says so within a minute rather than at the test's time limit.
 window=
+deadline=$(($(date +%s) + 60))
 while [ -z "$window" ]; do
     if ! kill -0 "$program" 2>/dev/null; then
         status=0
@@ -23,7 +25,15 @@ while [ -z "$window" ]; do
         exit 1
     fi
     window=$(xdotool search --onlyvisible --classname vertebra.exe 2>/dev/null | head -n 1)
-    [ -n "$window" ] || sleep 0.2
+    if [ -z "$window" ]; then
+        if [ "$(date +%s)" -ge "$deadline" ]; then
+            echo "the program shows no window within 60 s:"
+            kill "$program"
+            cat "$folder.start.log"
+            exit 1
+        fi
+        sleep 0.2
+    fi
 done
 title=$(LC_ALL=C.UTF-8 xdotool getwindowname "$window")
 echo "window shown: $title"

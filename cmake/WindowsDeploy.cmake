@@ -3,7 +3,7 @@
 # `windows-package` builds all three:
 #   vertebra-<version>-windows-x64/   vertebra-<version>-windows-x64.zip   ...-windows-x64.msi
 # Qt's libraries, platform plugin and style come from the Qt kit, the compiler's runtime from
-# mingw-w64, Qt's Russian translations (the same files on every system) from the host's Qt.
+# mingw-w64, the Russian of Qt's texts from the program's own translation (resources/).
 
 set(VERTEBRA_WINDOWS_FOLDER vertebra-${PROJECT_VERSION}-windows-x64)
 
@@ -24,8 +24,6 @@ find_program(VERTEBRA_MSIINFO msiinfo REQUIRED)
 find_program(VERTEBRA_FAKETIME faketime REQUIRED)
 find_program(VERTEBRA_ZIP zip REQUIRED)
 find_program(VERTEBRA_OSSLSIGNCODE osslsigncode)
-find_file(VERTEBRA_QT_TRANSLATION qtbase_ru.qm PATHS /usr/share/qt6/translations
-    NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
 # The licences and notices of everything in the folder, made from what is built: the Qt kit's
 # record of the third-party code compiled into its libraries (cmake/qt-third-party-notices.pl),
@@ -65,8 +63,6 @@ function(vertebra_package_version variable package)
     endif()
     set(${variable} ${version} PARENT_SCOPE)
 endfunction()
-vertebra_package_version(TRANSLATIONS_VERSION qt6-translations-l10n)
-vertebra_package_version(TRANSLATIONS_SOURCE_VERSION qt6-translations-l10n source:)
 vertebra_package_version(GCC_RUNTIME_VERSION gcc-mingw-w64-x86-64-posix-runtime)
 vertebra_package_version(MINGW_VERSION mingw-w64-x86-64-dev)
 set(_notices ${CMAKE_BINARY_DIR}/notices)
@@ -109,7 +105,6 @@ set(VERTEBRA_WINDOWS_NOTICES
     "${_kit_notices}/qtbase/LICENSES/LGPL-3.0-only.txt|licences/LGPL-3.0.txt"
     "${_kit_notices}/qtbase/LICENSES/GPL-3.0-only.txt|licences/GPL-3.0.txt"
     "${_notices}/qt-third-party.txt|licences/qt-third-party.txt"
-    "/usr/share/doc/qt6-translations-l10n/copyright|licences/qt-translations.txt"
     "/usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright|licences/gcc-runtime.txt"
     "/usr/share/doc/mingw-w64-x86-64-dev/copyright|licences/mingw-w64.txt")
 foreach(file IN LISTS VERTEBRA_KNOWN_ANSWERS)
@@ -137,6 +132,7 @@ add_custom_target(windows-runtime ALL
         -P ${PROJECT_SOURCE_DIR}/cmake/WindowsFolder.cmake
     COMMENT "Qt and the compiler's runtime beside the programs"
     VERBATIM)
+add_dependencies(windows-runtime qt_translation)
 # How the folder, the zip and the installer are made, but for their places; signed when
 # VERTEBRA_SIGN_PKCS12 and VERTEBRA_SIGN_PASSWORD_FILE are in the environment.
 set(VERTEBRA_PACKAGE_BUILD ${VERTEBRA_INSTALLER_BUILD} -DFILES=${CMAKE_BINARY_DIR}/windows-files.txt
@@ -150,6 +146,6 @@ add_custom_target(windows-package
         -DMSI=${CMAKE_BINARY_DIR}/${VERTEBRA_WINDOWS_FOLDER}.msi
         -DWORK=${CMAKE_BINARY_DIR}/windows-installer
         -P ${PROJECT_SOURCE_DIR}/cmake/WindowsPackage.cmake
-    DEPENDS vertebra vertebra-grade vertebra-study-report windows-notices
+    DEPENDS vertebra vertebra-grade vertebra-study-report windows-notices qt_translation
     COMMENT "The Windows folder ${VERTEBRA_WINDOWS_FOLDER}, its zip and its installer"
     VERBATIM)

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -12,14 +13,21 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QTest>
+#include <QToolBar>
+#include <QTranslator>
 #include <functional>
 #include <memory>
+#include <set>
 
+#include "ProgramWindows.h"
 #include "QStringPrinter.h"
 #include "report/PrForm.h"
 #include "report/PreviewWindow.h"
@@ -131,6 +139,145 @@ INSTANTIATE_TEST_SUITE_P(
                             MakeErrorBox(QStringLiteral("Ошибка"));
                         return QStringList{box->button(QMessageBox::Ok)->text()};
                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The program's own translation of Qt's texts, which the Windows folder ships in place of Qt's:
+// every text the widgets ask the translators for while a window or menu the user meets on
+// Windows is open must be in it. Windows draws its own file, print and page-setup dialogs.
+class OwnTranslationRecorder : public QTranslator {
+public:
+    OwnTranslationRecorder() {
+        m_loaded = m_own.load(QCoreApplication::applicationDirPath() +
+                              QStringLiteral("/../translations/qtbase_ru.qm"));
+    }
+    bool Loaded() const { return m_loaded; }
+
+    QString translate(const char* context, const char* source, const char* disambiguation,
+                      int n) const override {
+        const QString text = m_own.translate(context, source, disambiguation, n);
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        if (text.isEmpty() && QString::fromUtf8(source).contains(latin)) {
+            const QMutexLocker lock(&m_mutex);
+            m_missed.insert(QStringLiteral("%1 \"%2\"").arg(QString::fromUtf8(context),
+                                                             QString::fromUtf8(source)));
+        }
+        return text;
+    }
+    bool isEmpty() const override { return false; }
+
+    QStringList Missed() const {
+        const QMutexLocker lock(&m_mutex);
+        return QStringList(m_missed.begin(), m_missed.end());
+    }
+
+private:
+    QTranslator m_own;
+    bool m_loaded = false;
+    mutable QMutex m_mutex;
+    mutable std::set<QString> m_missed;
+};
+
+void ShowAndClose(QWidget* window) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTest::qWait(50);  // whatever the first paint asks for
+    window->close();
+}
+
+void ShowMenu(QMenu* menu) {
+    menu->popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    for (QAction* action : menu->actions())
+        if (action->menu()) ShowMenu(action->menu());
+    menu->close();
+}
+
+struct SeenOnWindows {
+    const char* name;
+    std::function<void()> open;
+};
+void PrintTo(const SeenOnWindows& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OwnTranslation : public ::testing::TestWithParam<SeenOnWindows> {};
+
+TEST_P(OwnTranslation, LeavesNoQtTextInEnglish) {
+    OwnTranslationRecorder recorder;
+    ASSERT_TRUE(recorder.Loaded()) << "translations/qtbase_ru.qm is not beside the build's programs";
+    QCoreApplication::installTranslator(&recorder);
+    GetParam().open();
+    QCoreApplication::removeTranslator(&recorder);
+    EXPECT_EQ(recorder.Missed(), QStringList());
+}
+
+// The recorder sees a text its translation lacks, and lets one it has through translated.
+TEST(OwnTranslationRecorder, TellsWhatTheTranslationLacks) {
+    OwnTranslationRecorder recorder;
+    ASSERT_TRUE(recorder.Loaded());
+    QCoreApplication::installTranslator(&recorder);
+    const QString copy = QCoreApplication::translate("QLineEdit", "&Copy");
+    const QString unknown = QCoreApplication::translate("QLineEdit", "No such text");
+    QCoreApplication::removeTranslator(&recorder);
+    EXPECT_EQ(copy, QStringLiteral("&Копировать"));
+    EXPECT_EQ(unknown, QStringLiteral("No such text"));
+    EXPECT_EQ(recorder.Missed(), QStringList{QStringLiteral("QLineEdit \"No such text\"")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowsAndMenus, OwnTranslation,
+    ::testing::Values(
+        SeenOnWindows{"MeasurementWindow",
+                      [] {
+                          ProgramWindows program;
+                          program.Open();
+                          QTest::qWait(50);
+                      }},
+        SeenOnWindows{"MeasurementCellMenu",
+                      [] {
+                          ProgramWindows program;
+                          program.Open();
+                          QLineEdit* cell = program.Form()->Edit(1);
+                          cell->setText(QStringLiteral("55.6"));
+                          cell->selectAll();
+                          const std::unique_ptr<QMenu> menu(cell->createStandardContextMenu());
+                          ShowMenu(menu.get());
+                      }},
+        SeenOnWindows{"ExpertNameMenu",
+                      [] {
+                          ProgramWindows program;
+                          program.Open();
+                          auto* experts = program.Form()->findChild<QComboBox*>("ComboBox1");
+                          ASSERT_NE(experts, nullptr);
+                          ASSERT_NE(experts->lineEdit(), nullptr);
+                          const std::unique_ptr<QMenu> menu(
+                              experts->lineEdit()->createStandardContextMenu());
+                          ShowMenu(menu.get());
+                          experts->showPopup();
+                          QTest::qWait(50);
+                          experts->hidePopup();
+                      }},
+        SeenOnWindows{"ErrorBox",
+                      [] {
+                          const std::unique_ptr<QMessageBox> box =
+                              MakeErrorBox(QStringLiteral("Не удалось напечатать"));
+                          ShowAndClose(box.get());
+                      }},
+        SeenOnWindows{"PreviewAndItsToolbarMenu",
+                      [] {
+                          const TSculpForm report(nullptr);
+                          PreviewWindow preview(report.Page(), {});
+                          ShowAndClose(&preview);
+                          preview.show();
+                          const std::unique_ptr<QMenu> menu(preview.createPopupMenu());
+                          ASSERT_NE(menu, nullptr);
+                          ShowMenu(menu.get());
+                          auto* tools = preview.findChild<QToolBar*>("PreviewTools");
+                          ASSERT_NE(tools, nullptr);
+                          preview.resize(120, 300);  // the toolbar's overflow button
+                          QTest::qWait(50);
+                          preview.close();
+                      }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,8 +12,7 @@ objdump=$2
 cd "$folder"
 
 notices="LICENSE.txt NOTICE.en.txt NOTICE.ru.txt licences/GPL-3.0.txt licences/LGPL-3.0.txt
-licences/gcc-runtime.txt licences/mingw-w64.txt licences/qt-third-party.txt
-licences/qt-translations.txt"
+licences/gcc-runtime.txt licences/mingw-w64.txt licences/qt-third-party.txt"
 expected="Qt6Core.dll Qt6Gui.dll Qt6PrintSupport.dll Qt6Widgets.dll libgcc_s_seh-1.dll
 libstdc++-6.dll libwinpthread-1.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll
 translations/qtbase_ru.qm validation/known-answers.expected.tsv validation/known-answers.txt
@@ -71,7 +70,6 @@ has licences/GPL-3.0.txt "GNU GENERAL PUBLIC LICENSE"
 has licences/GPL-3.0.txt "Version 3, 29 June 2007"
 has licences/gcc-runtime.txt "GCC RUNTIME LIBRARY EXCEPTION"
 has licences/mingw-w64.txt "Files: mingw-w64-libraries/winpthreads/*"
-has licences/qt-translations.txt "GPL-3 with Qt-1.0 exception"
 has LICENSE.txt "MIT License"
 for library in "Data Compression Library (zlib)" "LibPNG" "PCRE2" "HarfBuzz-NG" \
     "Efficient Binary-Decimal and Decimal-Binary Conversion Routines for IEEE Doubles"; do

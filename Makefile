@@ -97,7 +97,7 @@ windows-package: windows-build
 	cmake --build $(WINBUILD) --target windows-package
 
 windows-test: windows-build
-	ctest --test-dir $(WINBUILD) --output-on-failure
+	ctest --test-dir $(WINBUILD) --output-on-failure -j $(JOBS)
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize-build: deps
@@ -129,9 +129,11 @@ format-check: deps
 	  -print | sort | xargs clang-format --dry-run --Werror
 
 # Every tier, warnings as errors: native (core, gui, print, package), windows, sanitize, fuzz.
+# Under Wine the tests that share the prefix's registry and display take turns (their
+# RESOURCE_LOCK); the others, the folder's checks and its rebuild, run beside them.
 test: format-check build windows-build sanitize-build fuzz-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	ctest --test-dir $(WINBUILD) --output-on-failure
+	ctest --test-dir $(WINBUILD) --output-on-failure -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(SANBUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(FUZZBUILD) --output-on-failure -j $(JOBS)
 

@@ -23,7 +23,9 @@ cp -a "$source/.git" "$work/source/.git"
     cmake --preset windows -B "$work/source/build/windows" -DVERTEBRA_TESTS=OFF \
         -DCMAKE_PREFIX_PATH="$kit" -DVERTEBRA_GUIDE_PDF="$guide" >"$work/configure.log" 2>&1 ||
         { cat "$work/configure.log"; exit 1; }
-    cmake --build "$work/source/build/windows" -j 2 --target windows-package >"$work/build.log" 2>&1 ||
+    # At a lower priority: the tests under Wine that run beside it keep their pace.
+    nice -n 10 cmake --build "$work/source/build/windows" -j 2 --target windows-package \
+        >"$work/build.log" 2>&1 ||
         { tail -n 40 "$work/build.log"; exit 1; }
 )
 

@@ -5,6 +5,9 @@
 # its own (about 20 minutes more); then every file of the two releases (the packages, the
 # checkers' digests, the source archives, SHA256SUMS) and of their Windows folders are compared.
 #   reproducible-check.sh WORK
+# SECOND_KIT_CACHE=DIR gives the second release a Qt kit cache built independently elsewhere (on
+# another machine, or in a fresh system root) instead of building one here: the kit found there
+# is copied in and used as it is, and must be complete.
 set -eu
 work=$1
 source=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,10 +24,20 @@ if [ -n "$(git -C "$source" status --porcelain --untracked-files=no)" ]; then
     say "note: the work tree has changes that are not committed; the commit $commit is checked"
 fi
 
+if [ -n "${SECOND_KIT_CACHE:-}" ]; then
+    ls "$SECOND_KIT_CACHE"/qt-*/.complete >/dev/null 2>&1 ||
+        { say "SECOND_KIT_CACHE=$SECOND_KIT_CACHE holds no complete Qt kit"; exit 1; }
+fi
+
 say "first release, with the machine's Qt kit"
 (cd "$work/first" && umask 022 && TZ=Europe/Moscow LC_ALL=C.UTF-8 \
     make release BUILD="$work/first/out")
-say "second release, with a Qt kit of its own in $work/second-kit"
+if [ -n "${SECOND_KIT_CACHE:-}" ]; then
+    cp -a "$SECOND_KIT_CACHE" "$work/second-kit"
+    say "second release, with the Qt kit built independently in $SECOND_KIT_CACHE"
+else
+    say "second release, with a Qt kit of its own in $work/second-kit"
+fi
 (cd "$work/second" && umask 077 && TZ=America/Lima LC_ALL=C \
     VERTEBRA_CACHE="$work/second-kit" make release BUILD="$work/second/out")
 

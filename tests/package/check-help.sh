@@ -21,6 +21,7 @@ chmod +x "$work/viewer/xdg-open"
 cat >"$work/press-f1.sh" <<'PRESS'
 set -eu
 work=$1
+. "$2"
 PATH=$work/viewer:$PATH XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb \
     "$work/root/usr/bin/vertebra" >"$work/program.log" 2>&1 &
 program=$!
@@ -29,34 +30,18 @@ program=$!
 # nothing while the window was there. A program that ends first, shows no such window or does
 # not take the focus fails at once with the reason, never by the test's time limit.
 title="Установление половой принадлежности I поясничного позвонка"
-window=
-deadline=$(($(date +%s) + 30))
-while [ -z "$window" ]; do
-    if ! kill -0 "$program" 2>/dev/null; then
-        status=0
-        wait "$program" || status=$?
-        echo "the program ended with status $status before it showed its window:"
-        cat "$work/program.log"
-        exit 1
-    fi
+titled() {
     for candidate in $(xdotool search --onlyvisible --pid "$program" 2>/dev/null); do
-        if [ "$(xdotool getwindowname "$candidate" 2>/dev/null)" = "$title" ]; then
-            window=$candidate
-        fi
+        [ "$(xdotool getwindowname "$candidate" 2>/dev/null)" != "$title" ] || echo "$candidate"
     done
-    if [ -z "$window" ]; then
-        if [ "$(date +%s)" -ge "$deadline" ]; then
-            echo "the program shows no window titled \"$title\" within 30 s; its windows:"
-            for candidate in $(xdotool search --pid "$program" 2>/dev/null); do
-                echo "  $candidate \"$(xdotool getwindowname "$candidate" 2>/dev/null)\""
-            done
-            kill "$program"
-            cat "$work/program.log"
-            exit 1
-        fi
-        sleep 0.1
-    fi
-done
+}
+windows_of_program() {
+    echo "titled \"$title\"; the program's windows:"
+    for candidate in $(xdotool search --pid "$program" 2>/dev/null); do
+        echo "  $candidate \"$(xdotool getwindowname "$candidate" 2>/dev/null)\""
+    done
+}
+wait_for_window "$program" "$work/program.log" 30 titled windows_of_program
 timeout 20 xdotool windowfocus --sync "$window" ||
     { echo "the window $window did not take the focus"; kill "$program"; exit 1; }
 xdotool key F1
@@ -67,7 +52,8 @@ kill -0 "$program" || { echo "the program ended at F1"; cat "$work/program.log";
 xdotool key Escape
 wait "$program"
 PRESS
-xvfb-run -a -s "-screen 0 1280x1024x24" sh "$work/press-f1.sh" "$work"
+xvfb-run -a -s "-screen 0 1280x1024x24" sh "$work/press-f1.sh" "$work" \
+    "$(cd "$(dirname "$0")/.." && pwd)/wait-for-window.sh"
 opened=$(cat "$work/opened.txt" 2>/dev/null || true)
 case "$opened" in
     "$guide" | "file://$guide") echo "F1 opened $opened" ;;

@@ -4,6 +4,7 @@
 # expects it to end with status 0.
 #   start-deployed.sh FOLDER       (WINEPREFIX and VERTEBRA_TEST_DISPLAY_FILE from the caller)
 set -eu
+. "$(dirname "$0")/../wait-for-window.sh"
 folder=$(cd "$1" && pwd)
 DISPLAY=:$(cat "$VERTEBRA_TEST_DISPLAY_FILE")
 export DISPLAY
@@ -13,28 +14,9 @@ wine ./vertebra.exe >"$folder.start.log" 2>&1 &
 program=$!
 # The program's window, by the class Wine gives the windows of vertebra.exe, then its title. A
 # program that ends before it shows one (a library missing from the folder) says why at once, and
-# one that shows none says so within a minute rather than at the test's time limit.
-window=
-deadline=$(($(date +%s) + 60))
-while [ -z "$window" ]; do
-    if ! kill -0 "$program" 2>/dev/null; then
-        status=0
-        wait "$program" || status=$?
-        echo "the program ended with status $status before it showed its window:"
-        cat "$folder.start.log"
-        exit 1
-    fi
-    window=$(xdotool search --onlyvisible --classname vertebra.exe 2>/dev/null | head -n 1)
-    if [ -z "$window" ]; then
-        if [ "$(date +%s)" -ge "$deadline" ]; then
-            echo "the program shows no window within 60 s:"
-            kill "$program"
-            cat "$folder.start.log"
-            exit 1
-        fi
-        sleep 0.2
-    fi
-done
+# one that shows none says so within a minute.
+vertebra_window() { xdotool search --onlyvisible --classname vertebra.exe 2>/dev/null; }
+wait_for_window "$program" "$folder.start.log" 60 vertebra_window
 title=$(LC_ALL=C.UTF-8 xdotool getwindowname "$window")
 echo "window shown: $title"
 [ "$title" = "Установление половой принадлежности I поясничного позвонка" ] ||

@@ -158,8 +158,8 @@ public:
         static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
         if (text.isEmpty() && QString::fromUtf8(source).contains(latin)) {
             const QMutexLocker lock(&m_mutex);
-            m_missed.insert(QStringLiteral("%1 \"%2\"").arg(QString::fromUtf8(context),
-                                                             QString::fromUtf8(source)));
+            m_missed.insert(QStringLiteral("%1 \"%2\"")
+                                .arg(QString::fromUtf8(context), QString::fromUtf8(source)));
         }
         return text;
     }
@@ -204,7 +204,8 @@ class OwnTranslation : public ::testing::TestWithParam<SeenOnWindows> {};
 
 TEST_P(OwnTranslation, LeavesNoQtTextInEnglish) {
     OwnTranslationRecorder recorder;
-    ASSERT_TRUE(recorder.Loaded()) << "translations/qtbase_ru.qm is not beside the build's programs";
+    ASSERT_TRUE(recorder.Loaded())
+        << "translations/qtbase_ru.qm is not beside the build's programs";
     QCoreApplication::installTranslator(&recorder);
     GetParam().open();
     QCoreApplication::removeTranslator(&recorder);

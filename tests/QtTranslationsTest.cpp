@@ -98,8 +98,8 @@ TEST_P(QtInRussian, NoEnglishWordLeft) {
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, QtInRussian,
     ::testing::Values(
-        // The preview's "Save as PDF" when the system has no file dialog of its own, offering
-        // a Russian name in the documents folder.
+        // The preview's "Save as PDF" where the system has no file dialog of its own (Linux
+        // without a desktop's), offering a Russian name in the documents folder.
         RussianCase{"SaveAsPdfFileDialog",
                     [] {
                         const QString offered =
@@ -112,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                         dialog.setOption(QFileDialog::DontUseNativeDialog);
                         dialog.setAcceptMode(QFileDialog::AcceptSave);
                         return VisibleTexts(&dialog);
-                    }},
+                    },
+                    true},
         RussianCase{"PrinterSetupDialog",
                     [] {
                         QPrinter printer(QPrinter::HighResolution);

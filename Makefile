@@ -130,10 +130,21 @@ format-check: deps
 
 # Every tier, warnings as errors: native (core, gui, print, package), windows, sanitize, fuzz.
 # Under Wine the tests that share the prefix's registry and display take turns (their
-# RESOURCE_LOCK); the others, the folder's checks and its rebuild, run beside them.
-test: format-check build windows-build sanitize-build fuzz-build
+# RESOURCE_LOCK); the others, the folder's checks and its rebuild, run beside them. Those tests
+# mostly wait for Wine, so the sanitize and fuzz trees are built meanwhile, at a lower priority
+# that leaves the tests their pace; the tier's report is shown whole when it ends.
+WINDOWS_TIER_LOG = $(WINBUILD)/windows-tier.log
+test: format-check build windows-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	ctest --test-dir $(WINBUILD) --output-on-failure -j $(JOBS)
+	@echo "The Windows tier under Wine, while the sanitize and fuzz trees are built:"
+	@rm -f $(WINDOWS_TIER_LOG).status; \
+	{ ctest --test-dir $(WINBUILD) --output-on-failure -j $(JOBS) >$(WINDOWS_TIER_LOG) 2>&1; \
+	  echo $$? >$(WINDOWS_TIER_LOG).status; } & \
+	built=0; nice -n 10 $(MAKE) --no-print-directory sanitize-build fuzz-build || built=$$?; \
+	wait; cat $(WINDOWS_TIER_LOG); tier=$$(cat $(WINDOWS_TIER_LOG).status); \
+	[ "$$tier" = 0 ] || echo "The Windows tier failed (its report: $(WINDOWS_TIER_LOG))"; \
+	[ "$$built" = 0 ] || echo "The sanitize or fuzz tree failed to build"; \
+	[ "$$tier" = 0 ] && [ "$$built" = 0 ]
 	$(SANITIZER_ENV) ctest --test-dir $(SANBUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(FUZZBUILD) --output-on-failure -j $(JOBS)
 

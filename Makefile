@@ -79,7 +79,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Qt for Windows, built once from Debian's source into a cache shared by every clone and build
-# folder (cmake/windows-qt-kit.sh; about 20 minutes on 2 cores).
+# folder (cmake/windows-qt-kit.sh; 20 to 40 minutes on 2 cores, by the machine).
 WINDOWS_QT = $(shell sh cmake/windows-qt-kit.sh path)
 
 windows-qt: deps

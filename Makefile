@@ -20,7 +20,8 @@ RUN_PACKAGES := cmake make g++ qt6-base-dev qt6-svg-dev libcups2-dev libssl-dev 
 # What the tests, the benchmarks, the sanitizers, the fuzzers and the package checks need
 # besides; the archival PDF's checker (Java, PDFBox's Preflight and the two libraries it needs
 # that Debian does not pull in); the Windows build: its Qt kit's build, the translation of Qt's
-# texts (lrelease), the installer's tools, and Wine with a virtual display, Wine's own fonts and Ghostscript for the pages Wine prints.
+# texts (lrelease), the installer's tools, and Wine with a virtual display, Wine's own fonts and
+# Ghostscript for the pages Wine prints.
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev locales poppler-utils \
                  cups-daemon cups-client clang libclang-rt-14-dev clang-format appstream \
                  desktop-file-utils dpkg-dev file lintian man-db groff-base \

@@ -274,8 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                           const std::unique_ptr<QMenu> menu(preview.createPopupMenu());
                           ASSERT_NE(menu, nullptr);
                           ShowMenu(menu.get());
-                          auto* tools = preview.findChild<QToolBar*>("PreviewTools");
-                          ASSERT_NE(tools, nullptr);
+                          ASSERT_NE(preview.findChild<QToolBar*>("PreviewTools"), nullptr);
                           preview.resize(120, 300);  // the toolbar's overflow button
                           QTest::qWait(50);
                           preview.close();

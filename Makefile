@@ -15,7 +15,7 @@ FUZZ_SECONDS ?= 600
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 # What building and running the program needs.
-RUN_PACKAGES := cmake make g++ qt6-base-dev qt6-svg-dev libcups2-dev libssl-dev \
+RUN_PACKAGES := cmake make g++ qt6-base-dev qt6-svg-dev libcups2-dev libssl-dev libqpdf-dev \
                 fonts-liberation2 qt6-translations-l10n
 # What the tests, the benchmarks, the sanitizers, the fuzzers and the package checks need
 # besides; the archival PDF's checker (Java, PDFBox's Preflight and the two libraries it needs
@@ -125,7 +125,7 @@ fuzz: fuzz-build
 
 # Every C++ file as .clang-format has it.
 format-check: deps
-	find core settings batch installation study studyreport shell report tools tests bench fuzz docs \
+	find core settings case batch installation study studyreport shell report tools tests bench fuzz docs \
 	  resources \( -name '*.cpp' -o -name '*.h' \) \
 	  -print | sort | xargs clang-format --dry-run --Werror
 

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "case/CaseDifferences.h"
 #include "core/AssessMeasurements.h"
 #include "core/Grade.h"
 #include "core/ParseMeasurementText.h"
@@ -129,7 +130,9 @@ bool NoteField(std::ostream& errors, std::string_view prefix, long long line, in
     const GradedPart part = PartGraded(graded, reading);
     if (part == GradedPart::WholeText) return false;
     // One write a line: standard error is unbuffered, and a file may name millions of fields.
-    std::string note = std::string(prefix) + "line " + std::to_string(line) + ", measurement " +
+    // A case of its own file (line 0) is named by the file alone.
+    std::string note = std::string(prefix) +
+                       (line > 0 ? "line " + std::to_string(line) + ", " : "") + "measurement " +
                        std::to_string(measurement) + ": \"" + std::string(written) +
                        "\" graded as " + FormatValue(reading.value);
     if (part == GradedPart::NoNumber) {
@@ -297,6 +300,54 @@ BatchSummary GradeBatch(std::string_view text, std::ostream& out, std::ostream& 
         if (!row.error.empty()) {
             summary.allGraded = false;
             errors << "line " << number << ": " << row.error << '\n';
+        }
+    }
+    return summary;
+}
+
+BatchSummary GradeAppendices(const std::vector<Appendix>& appendices, std::string_view tableDigest,
+                             std::ostream& out, std::ostream& errors, const BatchOptions& options) {
+    Table table(out, options.csv);
+    WriteHeader(table, options.withValues);
+    BatchSummary summary;
+    for (const Appendix& appendix : appendices) {
+        const CarriedCase& carried = appendix.carried;
+        const std::string prefix = appendix.name + ": ";
+        Row row;
+        row.id = carried.conclusionNumber.empty() ? appendix.name : carried.conclusionNumber;
+        const std::vector<std::string> fields(carried.texts.begin(), carried.texts.end());
+        std::array<std::string, MeasurementCount> graded;
+        summary.partlyGraded +=
+            MeasurementTextsOf(fields, 0, 0, options.decimalComma, errors, prefix, graded);
+        MeasurementTexts texts;
+        std::copy(graded.begin(), graded.end(), texts.begin());
+        try {
+            row.counts = AssessMeasurements(texts);
+            row.graded = true;
+        } catch (const std::exception& e) {
+            row.error = e.what();
+        }
+        row.converted = true;
+        if (row.graded) {
+            std::array<std::string, MeasurementCount> shown;
+            for (int i = 0; i < MeasurementCount; ++i)
+                shown[i] = GradeCodes[i];
+            std::array<long, CaseTallyCount> tallies{};
+            for (std::size_t k = 0; k < TallyOrder.size(); ++k)
+                tallies[k] = row.counts[TallyOrder[k]];
+            const std::vector<std::string> differences =
+                CaseDifferences(carried, shown, tallies, tableDigest);
+            for (const std::string& difference : differences)
+                errors << prefix << difference << '\n';
+            if (!differences.empty()) {
+                ++summary.differing;
+                summary.allGraded = false;
+            }
+        }
+        WriteRow(table, row, options.withValues);
+        if (!row.error.empty()) {
+            summary.allGraded = false;
+            errors << prefix << row.error << '\n';
         }
     }
     return summary;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "case/CarriedCase.h"
 #include "core/MeasurementCatalogue.h"
 
 namespace vertebra {
@@ -70,6 +71,7 @@ struct BatchOptions {
 
 struct BatchSummary {
     bool allGraded = true;      // false when some case could not be graded
+    long differing = 0;         // appendices whose carried grades differ (GradeAppendices)
     long partlyGraded = 0;      // measurement fields graded by a part of their text
     long long columnNames = 0;  // the line taken as the column names, or 0
 };
@@ -96,5 +98,20 @@ struct BatchSummary {
 // only what the streams or the allocator throw.
 BatchSummary GradeBatch(std::string_view text, std::ostream& out, std::ostream& errors,
                         const BatchOptions& options);
+
+// A case read back from a saved appendix, with the name of its file.
+struct Appendix {
+    std::string name;
+    CarriedCase carried;
+};
+
+// Grades each appendix's sixteen texts again, as GradeBatch grades a line, into the same table
+// (header, columns, --values, csv): the id is the conclusion's number, or `name` when the case
+// has none. On `errors`, each after "NAME: ": every field graded by a part of its text
+// ("measurement M: ..."), a case that cannot be graded, and every way in which what the case
+// carried differs from what is computed now, against `tableDigest` (CaseDifferences). A case
+// that differs, or cannot be graded, makes allGraded false; `differing` counts the former.
+BatchSummary GradeAppendices(const std::vector<Appendix>& appendices, std::string_view tableDigest,
+                             std::ostream& out, std::ostream& errors, const BatchOptions& options);
 
 }  // namespace vertebra

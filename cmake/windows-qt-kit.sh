@@ -60,6 +60,8 @@ plugins/platforms/qwindows.dll plugins/styles/qwindowsvistastyle.dll"
 KIT_LAYOUT="source, notices/used-files.txt, notices/qtbase"
 
 say() { echo "windows-qt-kit: $*" >&2; }
+# shellcheck source=cmake/debian-source.sh
+. "$(dirname "$0")/debian-source.sh"
 fail() { say "$*"; exit 1; }
 
 # The whole script is read before it runs: a recipe edited while a kit builds cannot derail it.
@@ -97,7 +99,7 @@ main() {
     work=$cache/qt-kit-work
     umask 022
     rm -rf "$work" "$kit"
-    mkdir -p "$work/apt/lists/partial" "$work/apt/cache" "$work/apt/parts" "$work/source"
+    mkdir -p "$work/source"
     trap 'rm -rf "$kit"; say "failed: no kit was installed (logs in $work)"' EXIT
     trap 'exit 130' INT TERM HUP  # so that an interrupted build cleans up too
 
@@ -113,30 +115,9 @@ main() {
     echo "$kit"
 }
 
-# Debian's own source lists, as source entries, for this recipe alone: the system's lists are
-# not changed.
 download() {
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" && echo
-    done >"$work/apt/parts/debian.sources"
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -f "$f" ] && sed -nE 's/^[[:space:]]*deb[[:space:]]+/deb-src /p' "$f"
-    done >"$work/apt/parts/debian.list"
-    apt_options="-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts=$work/apt/parts
-                 -o Dir::State::Lists=$work/apt/lists -o Dir::Cache=$work/apt/cache
-                 -o APT::Sandbox::User=$(id -un)"
-
     say "downloading Debian's qt6-base $SOURCE_VERSION source, the version of the host's Qt tools"
-    # shellcheck disable=SC2086
-    apt-get $apt_options -q update >"$work/apt.log" 2>&1 ||
-        { cat "$work/apt.log" >&2; fail "the source lists could not be read"; }
-    # apt refuses files whose hashes differ from the archive's signed index.
-    # shellcheck disable=SC2086
-    (cd "$work/source" && apt-get $apt_options -q source --download-only "qt6-base=$SOURCE_VERSION") \
-        >>"$work/apt.log" 2>&1 || {
-        cat "$work/apt.log" >&2
-        fail "the source of qt6-base $SOURCE_VERSION could not be downloaded or did not match the archive's signed index; if the archive has a newer qt6-base, upgrade the host's Qt first (apt-get install --only-upgrade qt6-base-dev)"
-    }
+    debian_source "$work" "$work/source" "qt6-base=$SOURCE_VERSION" || fail "the source of qt6-base $SOURCE_VERSION could not be downloaded or did not match the archive's signed index; if the archive has a newer qt6-base, upgrade the host's Qt first (apt-get install --only-upgrade qt6-base-dev)"
     if [ -n "$pinned" ]; then
         echo "$pinned" >"$work/source/SHA256SUMS"
         (cd "$work/source" && sha256sum --quiet -c SHA256SUMS) >&2 ||

@@ -42,11 +42,6 @@ QString Offset(int seconds, QLatin1String separator, QLatin1String end) {
            QStringLiteral("%1").arg(minutes % 60, 2, 10, QLatin1Char('0')) + end;
 }
 
-QString XmpDate(const QDateTime& time) {
-    return time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) +
-           Offset(time.offsetFromUtc(), QLatin1String(":"), QLatin1String());
-}
-
 QByteArray InformationDate(const QDateTime& time) {
     return "D:" + (time.toString(QStringLiteral("yyyyMMddHHmmss")) +
                    Offset(time.offsetFromUtc(), QLatin1String("'"), QLatin1String("'")))
@@ -118,6 +113,11 @@ bool ReadEntry(const QByteArray& bytes, qsizetype at, Entry* entry) {
 
 }  // namespace
 
+QString XmpDate(const QDateTime& time) {
+    return time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) +
+           Offset(time.offsetFromUtc(), QLatin1String(":"), QLatin1String());
+}
+
 PdfDescription DescribeAppendix(const ReportPage& page, const QDateTime& created) {
     PdfDescription d;
     d.title =
@@ -158,7 +158,9 @@ QByteArray PdfXmp(const PdfDescription& d) {
         QStringLiteral(
             "   <pdfaid:part>1</pdfaid:part>\n"
             "   <pdfaid:conformance>B</pdfaid:conformance>\n"
-            "  </rdf:Description>\n"
+            "  </rdf:Description>\n") +
+        QString::fromUtf8(d.moreXmp) +
+        QStringLiteral(
             " </rdf:RDF>\n"
             "</x:xmpmeta>\n"
             "<?xpacket end=\"w\"?>");

@@ -16,6 +16,8 @@ struct PdfDescription {
     QString creator;   // the program that made the page
     QString producer;  // the library that wrote the PDF
     QDateTime created;
+    // Further rdf:Description elements for the packet (UTF-8), such as the case the page shows.
+    QByteArray moreXmp;
 };
 
 // The description of the appendix `page` saved at `created`:
@@ -26,10 +28,14 @@ struct PdfDescription {
 //   created  -> `created` in whole seconds, at its own offset from UTC
 PdfDescription DescribeAppendix(const ReportPage& page, const QDateTime& created);
 
+// The time as XMP writes it: "2026-12-13T08:46:49+03:00", "Z" at offset 0.
+QString XmpDate(const QDateTime& time);
+
 // The XMP packet (UTF-8) to give QPdfWriter for a PDF/A-1b file: dc:format, dc:title,
 // dc:creator (the author, as a list of one), xmp:CreatorTool, xmp:CreateDate
 // ("2026-12-13T08:46:49+03:00", "Z" at offset 0), pdf:Producer and the PDF/A-1b identification.
 // An empty text is left out; texts are escaped for XML, characters XML cannot carry dropped.
+// moreXmp follows the description, inside rdf:RDF, as it is.
 QByteArray PdfXmp(const PdfDescription& description);
 
 // Replaces the information dictionary of a PDF laid out as QPdfWriter of Qt 6.4 lays it out

@@ -51,6 +51,11 @@ void TSculpForm::ReportError(const QString& message) const {
     }
 }
 
+void TSculpForm::SetNumbers(const AppendixNumbers& numbers) {
+    m_numbers = numbers;
+    SetAppendixNumbers(m_page, numbers);
+}
+
 void TSculpForm::SetSpooler(std::unique_ptr<PrintSpooler> spooler) {
     m_spooler = std::move(spooler);
 }
@@ -100,6 +105,10 @@ void TSculpForm::Print() {
                       [this](QPainter& painter, QPointF resolution, QPointF offset) {
                           Paint(painter, resolution, offset);
                       });
+    if (m_listener.pageOut) {
+        m_listener.pageOut(
+            CaseOfPage(m_page, m_numbers, std::string(), QDateTime::currentDateTime()));
+    }
 }
 
 void TSculpForm::Preview() {
@@ -117,12 +126,19 @@ void TSculpForm::Preview() {
         StorePrinterChoices(m_page.settings, printer);
     };
     actions.reportError = [this](const QString& message) { ReportError(message); };
+    actions.numbersChosen = [this](const AppendixNumbers& numbers) {
+        SetNumbers(numbers);
+        if (m_listener.numbersChosen) m_listener.numbersChosen(numbers);
+    };
+    actions.saved = [this](const vertebra::CarriedCase& saved) {
+        if (m_listener.pageOut) m_listener.pageOut(saved);
+    };
 
     QPointer<PreviewWindow> window;
     {
         Generating generating(m_generating);
         // A snapshot: later fills do not reach it.
-        window = new PreviewWindow(m_page, std::move(actions));
+        window = new PreviewWindow(m_page, {m_numbers, TableDigest()}, std::move(actions));
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
     QEventLoop loop;

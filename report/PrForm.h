@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include "case/CarriedCase.h"
+#include "report/AppendixCase.h"
 #include "report/ReportPage.h"
 
 class QPainter;
@@ -56,16 +58,37 @@ public:
     // Where prints go; the system's spooler unless a test puts another in place.
     void SetSpooler(std::unique_ptr<PrintSpooler> spooler);
 
+    // The appendix's two numbers, on the page from now on (SetAppendixNumbers), in the preview
+    // and on paper, until other numbers are set.
+    void SetNumbers(const AppendixNumbers& numbers);
+    const AppendixNumbers& Numbers() const { return m_numbers; }
+
+    // Gives the digest of the table of bounds that a saved case names (empty when unknown);
+    // asked only when a case is made, never at start-up.
+    void SetTableDigest(std::function<std::string()> digest) { m_tableDigest = std::move(digest); }
+
+    // Told when the user chooses the numbers in a preview (after they are set here), and when a
+    // page went out whole, printed or saved as a PDF, with the case that page showed.
+    struct CaseListener {
+        std::function<void(const AppendixNumbers&)> numbersChosen;
+        std::function<void(const vertebra::CarriedCase&)> pageOut;
+    };
+    void SetCaseListener(CaseListener listener) { m_listener = std::move(listener); }
+
     // Draws the page as it stands now; see PaintPage.
     void Paint(QPainter& painter, QPointF resolution, QPointF deviceOffset = {}) const;
 
 private:
     void ReportError(const QString& message) const;
+    std::string TableDigest() const { return m_tableDigest ? m_tableDigest() : std::string(); }
 
     ReportPage m_page;
     bool m_generating = false;
     std::unique_ptr<PrintSpooler> m_spooler;
     std::function<void(const QString&)> m_reportError;
+    AppendixNumbers m_numbers;
+    std::function<std::string()> m_tableDigest;
+    CaseListener m_listener;
 };
 
 // The one report object; valid from its creation at start-up until the program ends.

@@ -3,10 +3,19 @@
 #include <QFileDialog>
 #include <QPrintDialog>
 
+#include "report/AppendixNumbersDialog.h"
+
 namespace {
 
 class QtDialogs : public PreviewDialogs {
 public:
+    std::optional<AppendixNumbers> AskAppendixNumbers(QWidget* parent,
+                                                      const AppendixNumbers& current) override {
+        AppendixNumbersDialog dialog(current, parent);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.Numbers();
+    }
+
     QString SaveFileName(QWidget* parent, const QString& caption, const QString& suggested,
                          const QString& filter) override {
         return QFileDialog::getSaveFileName(parent, caption, suggested, filter);

@@ -16,8 +16,9 @@
 #include "report/PreviewDialogs.h"
 #include "report/PrinterSettings.h"
 
-PreviewWindow::PreviewWindow(ReportPage snapshot, Actions actions)
+PreviewWindow::PreviewWindow(ReportPage snapshot, CaseFacts facts, Actions actions)
     : m_page(std::move(snapshot)),
+      m_facts(std::move(facts)),
       m_actions(std::move(actions)),
       m_printer(QPrinter::HighResolution) {
     setObjectName(QStringLiteral("PreviewWindow"));
@@ -76,19 +77,37 @@ void PreviewWindow::PrinterSetup() {
 }
 
 bool PreviewWindow::SaveAsPdf(const QString& path, QString* error) const {
-    const PdfDescription description = DescribeAppendix(m_page, QDateTime::currentDateTime());
-    return WriteArchivalPdf(
+    PdfDescription description = DescribeAppendix(m_page, QDateTime::currentDateTime());
+    const vertebra::CarriedCase carried =
+        CaseOfPage(m_page, m_facts.numbers, m_facts.tableDigest, description.created);
+    std::string xmp, why;
+    if (!vertebra::WriteCaseXmp(carried, &xmp, &why)) {
+        *error = QString::fromStdString(why);
+        return false;
+    }
+    description.moreXmp = QByteArray::fromStdString(xmp);
+    const bool written = WriteArchivalPdf(
         path, description, m_page.settings.PageLayout(), 1200,
         [this](QPdfWriter& writer, QPainter& painter, QString*) {
             PaintPage(painter, m_page, QPointF(writer.resolution(), writer.resolution()));
             return true;
         },
         error);
+    if (written && m_actions.saved) m_actions.saved(carried);
+    return written;
 }
 
 void PreviewWindow::AskAndSaveAsPdf() {
-    const QString name = QStringLiteral("Приложение к заключению эксперта от %1.pdf")
-                             .arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    const std::optional<AppendixNumbers> numbers =
+        PreviewDialogs::Current().AskAppendixNumbers(this, m_facts.numbers);
+    if (!numbers) return;
+    if (*numbers != m_facts.numbers) {
+        m_facts.numbers = *numbers;
+        SetAppendixNumbers(m_page, *numbers);
+        m_view->updatePreview();
+        if (m_actions.numbersChosen) m_actions.numbersChosen(*numbers);
+    }
+    const QString name = SuggestedAppendixName(*numbers, QDate::currentDate());
     const QString suggested =
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
     const QString path = PreviewDialogs::Current().SaveFileName(

@@ -5,21 +5,33 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "case/AppendixFile.h"
+#include "case/CaseDifferences.h"
 #include "core/AssessMeasurements.h"
 #include "core/Grade.h"
 #include "core/MeasurementCatalogue.h"
 #include "core/ThresholdTable.h"
+#include "installation/InstallationCheck.h"
+#include "report/AppendixLabels.h"
 #include "report/PrForm.h"
 #include "settings/Settings.h"
+#include "shell/CaseDialogs.h"
 #include "shell/CellTexts.h"
 #include "shell/ErrorReport.h"
 #include "shell/FontStandIns.h"
@@ -48,7 +60,22 @@ Grade GradeShown(std::string_view displayString) {
     return gdNone;
 }
 
+// The local PDF file a drag carries, when it carries one and nothing else.
+QString DraggedAppendix(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return QString();
+    const QUrl url = data->urls().front();
+    if (!url.isLocalFile()) return QString();
+    const QString path = url.toLocalFile();
+    return vertebra::IsAppendixName(std::filesystem::path(path.toStdU16String())) ? path
+                                                                                  : QString();
+}
+
 }  // namespace
+
+std::string TForm1::TableDigest() {
+    static const std::string digest = ThresholdTableDigest().value_or(std::string());
+    return digest;
+}
 
 template <class T>
 T* TForm1::Control(const char* name) const {
@@ -105,8 +132,17 @@ TForm1::TForm1(const QString& description)
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     help->setContext(Qt::ApplicationShortcut);
     connect(help, &QShortcut::activated, this, &TForm1::HelpProc);
+    auto* open = new QShortcut(QKeySequence::Open, this);
+    connect(open, &QShortcut::activated, this, &TForm1::OpenProc);
+
+    // The cells take dropped text themselves: a dropped PDF is caught before them.
+    setAcceptDrops(true);
+    installEventFilter(this);
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->installEventFilter(this);
 
     emit create();
+    m_kept = CurrentState();
 }
 
 QLineEdit* TForm1::Edit(int n) const {
@@ -150,6 +186,12 @@ void TForm1::EditChanged() {
             const QString count = QString::number(counts[TallyOrder[k]]);
             if (m_tallies[k]->text() != count) m_tallies[k]->setText(count);
         }
+        // Emptying every cell starts another case: the numbers were the last one's.
+        const bool empty = std::all_of(m_inputs.begin(), m_inputs.end(), [](const InputCell* cell) {
+            return cell->text().isEmpty();
+        });
+        if (empty && SculpForm && SculpForm->Numbers() != AppendixNumbers{})
+            SculpForm->SetNumbers({});
     });
 }
 
@@ -160,24 +202,165 @@ void TForm1::Edit1KeyPress(QChar key) {
 }
 
 void TForm1::FillReport() {
+    namespace L = AppendixLabels;
     TSculpForm& report = *SculpForm;
     const QString title = Utf8(ReadReportTitle());
-    if (!title.isEmpty()) report.Label(u"QRLabel1").SetText(title);
+    if (!title.isEmpty()) report.Label(L::Title).SetText(title);
     for (int n = 1; n <= MeasurementCount; ++n)
-        report.Label(Numbered("QRLabel", 67 + n)).SetText(m_inputs[n - 1]->text());
+        report.Label(L::Measurement(n)).SetText(m_inputs[n - 1]->text());
     for (int n = 1; n <= MeasurementCount; ++n)
-        report.Label(Numbered("QRLabel", 92 + n)).SetText(m_grades[n - 1]->text());
+        report.Label(L::Grade(n)).SetText(m_grades[n - 1]->text());
     for (int k = 0; k < 5; ++k)
-        report.Label(Numbered("QRLabel", 118 + k)).SetText(m_tallies[k]->text());
-    report.Label(u"QRLabel127").SetText(m_expert->currentText());
+        report.Label(L::Tally(k)).SetText(m_tallies[k]->text());
+    report.Label(L::Expert).SetText(m_expert->currentText());
     for (int k = 0; k < 3; ++k)
-        report.Label(Numbered("QRLabel", 124 + k)).enabled = false;
+        report.Label(L::Mark(k)).enabled = false;
     for (int k = 0; k < 3; ++k) {
         if (m_conclusion[k]->isChecked()) {
-            report.Label(Numbered("QRLabel", 124 + k)).enabled = true;
+            report.Label(L::Mark(k)).enabled = true;
             break;
         }
     }
+}
+
+TForm1::CaseState TForm1::CurrentState() const {
+    CaseState state;
+    for (const InputCell* cell : m_inputs)
+        state.texts << cell->text();
+    state.expert = m_expert->currentText();
+    for (int k = 0; k < 3; ++k) {
+        if (m_conclusion[k]->isChecked()) {
+            state.conclusion = k;
+            break;
+        }
+    }
+    if (SculpForm) state.numbers = SculpForm->Numbers();
+    return state;
+}
+
+TForm1::CaseState TForm1::StateOf(const vertebra::CarriedCase& carried) {
+    CaseState state;
+    for (const std::string& text : carried.texts)
+        state.texts << Utf8(text);
+    state.expert = Utf8(carried.expert);
+    for (std::size_t k = 0; k < AppendixLabels::Conclusions.size(); ++k) {
+        if (carried.conclusion == AppendixLabels::Conclusions[k]) state.conclusion = int(k);
+    }
+    state.numbers = {Utf8(carried.appendixNumber), Utf8(carried.conclusionNumber)};
+    return state;
+}
+
+bool TForm1::HasUnkeptChanges() const {
+    return CurrentState() != m_kept;
+}
+
+void TForm1::CaseKept(const vertebra::CarriedCase& carried) {
+    m_kept = StateOf(carried);
+}
+
+void TForm1::ShowCase(const vertebra::CarriedCase& carried) {
+    const CaseState state = StateOf(carried);
+    for (int i = 0; i < MeasurementCount; ++i) {
+        const QSignalBlocker quiet(m_inputs[i]);
+        m_inputs[i]->setText(state.texts[i]);
+    }
+    const int listed = m_expert->findText(state.expert, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (listed >= 0) {
+        m_expert->setCurrentIndex(listed);
+    } else {
+        m_expert->setEditText(state.expert);
+    }
+    // A case with no conclusion marked leaves every button unchecked, as it was saved.
+    for (int k = 0; k < 3; ++k) {
+        m_conclusion[k]->setAutoExclusive(false);
+        m_conclusion[k]->setChecked(k == state.conclusion);
+        m_conclusion[k]->setAutoExclusive(true);
+    }
+    EditChanged();
+    if (SculpForm) SculpForm->SetNumbers(state.numbers);
+}
+
+bool TForm1::OpenCase(const QString& path) {
+    bool opened = false;
+    RunHandler([&] {
+        const QString shown = QDir::toNativeSeparators(path);
+        const vertebra::AppendixReadResult read =
+            vertebra::ReadAppendixFile(std::filesystem::path(path.toStdU16String()));
+        if (!read.record) {
+            throw std::runtime_error("Не удалось открыть файл " + shown.toStdString() + ": " +
+                                     read.Reason());
+        }
+        if (HasUnkeptChanges() &&
+            !CaseDialogs::Current().Confirm(
+                this, QStringLiteral("Введённые значения не напечатаны и не сохранены. "
+                                     "Заменить их случаем из файла %1?")
+                          .arg(shown))) {
+            return;
+        }
+        ShowCase(*read.record);
+        m_kept = CurrentState();
+        opened = true;
+
+        std::array<std::string, MeasurementCount> grades;
+        for (int i = 0; i < MeasurementCount; ++i)
+            grades[i] = m_grades[i]->text().toStdString();
+        std::array<long, 5> tallies{};
+        for (int k = 0; k < 5; ++k)
+            tallies[k] = m_tallies[k]->text().toLong();
+        const std::vector<std::string> differences =
+            vertebra::CaseDifferences(*read.record, grades, tallies, TableDigest());
+        if (!differences.empty()) {
+            std::string list;
+            for (const std::string& d : differences)
+                list += (list.empty() ? "" : "; ") + d;
+            throw std::runtime_error("Случай из файла " + shown.toStdString() +
+                                     " был оценён не так, как его оценивает эта программа (" +
+                                     list + "). В окне показаны оценки этой программы");
+        }
+    });
+    return opened;
+}
+
+void ConnectWindowAndReport(TForm1& form, TSculpForm& report) {
+    report.SetErrorReporter(&ShowException);
+    report.SetTableDigest(&TForm1::TableDigest);
+    report.SetCaseListener(
+        {{}, [&form](const vertebra::CarriedCase& carried) { form.CaseKept(carried); }});
+}
+
+void TForm1::OpenProc() {
+    RunHandler([this] {
+        const QString path = CaseDialogs::Current().OpenFileName(
+            this, QStringLiteral("Открыть приложение"),
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+            QStringLiteral("PDF (*.pdf)"));
+        if (!path.isEmpty()) OpenCase(path);
+    });
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (DraggedAppendix(drag->mimeData()).isEmpty()) break;
+            drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QString path = DraggedAppendix(drop->mimeData());
+            if (path.isEmpty()) break;
+            drop->acceptProposedAction();
+            // Opened once the drop has ended: the source of the drag is not kept waiting
+            // while the window asks or tells anything.
+            QTimer::singleShot(0, this, [this, path] { OpenCase(path); });
+            return true;
+        }
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::PrintProc() {

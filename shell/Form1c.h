@@ -4,8 +4,12 @@
 // and the conclusion, and the two report buttons. Built from the layout description TFORM1 kept
 // in the program's resources; what its controls show is all the state it has.
 
+#include <QStringList>
 #include <QWidget>
 #include <array>
+
+#include "case/CarriedCase.h"
+#include "report/AppendixCase.h"
 
 class QComboBox;
 class QLabel;
@@ -32,6 +36,24 @@ public:
     // The user's guide as PDF where the installation keeps it, from the program's own folder.
     static QString GuidePath();
 
+    // Opens a saved appendix (a PDF carrying its case): its sixteen texts, numbers, expert and
+    // conclusion come back exactly, graded again by this program. A file that holds no case
+    // this program can take gives the error box naming the file and why, and the window stays as
+    // it was; typed values neither printed nor saved are replaced only when the user agrees.
+    // Where the grades or the table the file carried differ from this program's, one error box
+    // says so, and the window shows this program's grades. Returns whether the case was opened.
+    bool OpenCase(const QString& path);
+
+    // Whether what the window holds (texts, expert, conclusion, numbers) differs from what was
+    // last printed, saved as a PDF or opened: what opening another case would lose.
+    bool HasUnkeptChanges() const;
+    // A page of this case went out whole (printed or saved): that case is kept.
+    void CaseKept(const vertebra::CarriedCase& carried);
+
+    // The digest of the table of bounds this program grades by; empty when the system's
+    // cryptography refused. Computed once, at the first call.
+    static std::string TableDigest();
+
 signals:
     void create();  // once the window and its controls exist: OnCreate
 
@@ -44,13 +66,29 @@ public slots:
     // F1: the installation's user's guide in the system's viewer; a guide missing or that
     // cannot be opened gives the error box naming the file. Nothing in the window changes.
     void HelpProc();
+    // Ctrl+O: asks for a saved appendix and opens it (OpenCase).
+    void OpenProc();
 
 protected:
     void showEvent(QShowEvent* event) override;
     // Closing the main window ends the program at once, a preview's loop included.
     void closeEvent(QCloseEvent* event) override;
+    // A PDF dropped anywhere on the window, its cells included, is opened as a saved appendix.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What a case is, as far as losing it goes.
+    struct CaseState {
+        QStringList texts;
+        QString expert;
+        int conclusion = -1;  // the checked radio button, 0 to 2, or -1
+        AppendixNumbers numbers;
+        bool operator==(const CaseState&) const = default;
+    };
+    CaseState CurrentState() const;
+    static CaseState StateOf(const vertebra::CarriedCase& carried);
+    void ShowCase(const vertebra::CarriedCase& carried);
+
     template <class T>
     T* Control(const char* name) const;
 
@@ -60,7 +98,13 @@ private:
     QComboBox* m_expert = nullptr;       // ComboBox1
     std::array<QRadioButton*, 3> m_conclusion{};
     bool m_shown = false;
+    CaseState m_kept;  // as last printed, saved or opened; the empty window at first
 };
 
 // The one measurement window, the application's main window.
 extern TForm1* Form1;
+
+class TSculpForm;
+// What the appendix needs of the window and tells it: errors go to the error box, a saved case
+// names this program's table, and a page that went out whole keeps its case (CaseKept).
+void ConnectWindowAndReport(TForm1& form, TSculpForm& report);

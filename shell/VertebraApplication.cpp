@@ -1,5 +1,6 @@
 #include "shell/VertebraApplication.h"
 
+#include <QDir>
 #include <QLibraryInfo>
 
 #include "report/PrForm.h"
@@ -49,19 +50,27 @@ bool VertebraApplication::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
-int VertebraApplication::Run() {
+int VertebraApplication::Run(const QStringList& arguments) {
     return Run(QString::fromLatin1(TForm1::LayoutResource),
-               QString::fromLatin1(TSculpForm::LayoutResource));
+               QString::fromLatin1(TSculpForm::LayoutResource), arguments);
 }
 
-int VertebraApplication::Run(const QString& formDescription, const QString& reportDescription) {
+int VertebraApplication::Run(const QString& formDescription, const QString& reportDescription,
+                             const QStringList& arguments) {
     try {
         m_form = std::make_unique<TForm1>(formDescription);
         Form1 = m_form.get();
         m_report = std::make_unique<TSculpForm>(nullptr, reportDescription);
         SculpForm = m_report.get();
-        m_report->SetErrorReporter(&ShowException);
+        ConnectWindowAndReport(*m_form, *m_report);
         ShowMainWindow();
+        if (!arguments.isEmpty()) {
+            m_form->OpenCase(arguments.front());
+            if (arguments.size() > 1) {
+                ShowException(QStringLiteral("Окно открывает один случай: открыт только файл %1")
+                                  .arg(QDir::toNativeSeparators(arguments.front())));
+            }
+        }
         exec();
     } catch (const std::exception& e) {
         ShowException(QString::fromUtf8(e.what()));

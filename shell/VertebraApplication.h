@@ -18,9 +18,11 @@ public:
     ~VertebraApplication() override;
 
     // Start-up, the loop and shutdown. A start-up error shows one box and no window. Returns 0
-    // in every case.
-    int Run(const QString& formDescription, const QString& reportDescription);
-    int Run();
+    // in every case. `arguments`: a saved appendix to open once the window is shown (the first
+    // of them; a box says that the others were not opened).
+    int Run(const QString& formDescription, const QString& reportDescription,
+            const QStringList& arguments = {});
+    int Run(const QStringList& arguments = {});
 
     // The safety net: an exception that a handler did not catch is shown here.
     bool notify(QObject* receiver, QEvent* event) override;

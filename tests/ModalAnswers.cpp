@@ -9,12 +9,17 @@ ModalAnswers::ModalAnswers() {
         m_boxes.push_back({title, text});
     });
     PreviewDialogs::Install(this);
+    CaseDialogs::Install(this);
 }
 
 ModalAnswers::~ModalAnswers() {
     PreviewDialogs::Install(nullptr);
+    CaseDialogs::Install(nullptr);
     SetErrorBoxPresenter(std::move(m_previous));
+    EXPECT_TRUE(m_numbers.empty()) << "a numbers' dialog was expected and never came";
     EXPECT_TRUE(m_paths.empty()) << "a file chooser was expected and never came";
+    EXPECT_TRUE(m_openPaths.empty()) << "an open-file dialog was expected and never came";
+    EXPECT_TRUE(m_answers.empty()) << "a question was expected and never came";
     EXPECT_TRUE(m_setups.empty()) << "a printer setup was expected and never came";
 }
 
@@ -23,6 +28,23 @@ QStringList ModalAnswers::Texts() const {
     for (const Box& box : m_boxes)
         texts << box.text;
     return texts;
+}
+
+void ModalAnswers::AnswerAppendixNumbers(std::optional<AppendixNumbers> numbers) {
+    m_numbers.push_back({numbers.has_value(), numbers.value_or(AppendixNumbers{})});
+}
+
+std::optional<AppendixNumbers> ModalAnswers::AskAppendixNumbers(QWidget*,
+                                                                const AppendixNumbers& current) {
+    m_offeredNumbers.push_back(current);
+    if (m_numbers.empty()) {
+        ADD_FAILURE() << "a numbers' dialog was asked with no answer given";
+        return std::nullopt;
+    }
+    const NumbersAnswer answer = m_numbers.front();
+    m_numbers.pop_front();
+    if (!answer.given) return std::nullopt;
+    return answer.numbers;
 }
 
 void ModalAnswers::AnswerFileChooser(const QString& path) {
@@ -53,4 +75,33 @@ bool ModalAnswers::SetUpPrinter(QWidget*, QPrinter& printer) {
     auto setUp = std::move(m_setups.front());
     m_setups.pop_front();
     return setUp(printer);
+}
+
+void ModalAnswers::AnswerOpenFile(const QString& path) {
+    m_openPaths.push_back(path);
+}
+
+void ModalAnswers::AnswerQuestion(bool yes) {
+    m_answers.push_back(yes);
+}
+
+QString ModalAnswers::OpenFileName(QWidget*, const QString&, const QString&, const QString&) {
+    if (m_openPaths.empty()) {
+        ADD_FAILURE() << "an open-file dialog was asked with no answer given";
+        return {};
+    }
+    QString path = m_openPaths.front();
+    m_openPaths.pop_front();
+    return path;
+}
+
+bool ModalAnswers::Confirm(QWidget*, const QString& question) {
+    m_questions << question;
+    if (m_answers.empty()) {
+        ADD_FAILURE() << "a question was asked with no answer given: " << question.toStdString();
+        return false;
+    }
+    const bool yes = m_answers.front();
+    m_answers.pop_front();
+    return yes;
 }

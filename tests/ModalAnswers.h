@@ -9,13 +9,15 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "QStringPrinter.h"
 #include "report/PreviewDialogs.h"
+#include "shell/CaseDialogs.h"
 #include "shell/ErrorReport.h"
 
-class ModalAnswers : public PreviewDialogs {
+class ModalAnswers : public PreviewDialogs, public CaseDialogs {
 public:
     struct Box {
         QString title;
@@ -31,6 +33,10 @@ public:
     // The texts of the error boxes shown, in order.
     QStringList Texts() const;
 
+    // The next numbers' dialog answers with `numbers`; nothing cancels it.
+    void AnswerAppendixNumbers(std::optional<AppendixNumbers> numbers);
+    // The numbers each numbers' dialog offered, in order.
+    const std::vector<AppendixNumbers>& OfferedNumbers() const { return m_offeredNumbers; }
     // The next file chooser answers with `path`; an empty path cancels it.
     void AnswerFileChooser(const QString& path);
     // The paths the file choosers offered, in order.
@@ -39,13 +45,34 @@ public:
     // the user confirms.
     void AnswerPrinterSetup(std::function<bool(QPrinter&)> setUp);
 
+    std::optional<AppendixNumbers> AskAppendixNumbers(QWidget* parent,
+                                                      const AppendixNumbers& current) override;
+    // The next open-file dialog answers with `path`; an empty path cancels it.
+    void AnswerOpenFile(const QString& path);
+    // The next question is answered yes or no.
+    void AnswerQuestion(bool yes);
+    // The questions asked, in order.
+    const QStringList& Questions() const { return m_questions; }
+
+    QString OpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+                         const QString& filter) override;
+    bool Confirm(QWidget* parent, const QString& question) override;
     QString SaveFileName(QWidget* parent, const QString& caption, const QString& suggested,
                          const QString& filter) override;
     bool SetUpPrinter(QWidget* parent, QPrinter& printer) override;
 
 private:
     std::vector<Box> m_boxes;
+    struct NumbersAnswer {
+        bool given;  // false: the dialog is cancelled
+        AppendixNumbers numbers;
+    };
+    std::deque<NumbersAnswer> m_numbers;
+    std::vector<AppendixNumbers> m_offeredNumbers;
     std::deque<QString> m_paths;
+    std::deque<QString> m_openPaths;
+    std::deque<bool> m_answers;
+    QStringList m_questions;
     QStringList m_offered;
     std::deque<std::function<bool(QPrinter&)>> m_setups;
     ErrorBoxPresenter m_previous;

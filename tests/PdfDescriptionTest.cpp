@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
     Descriptions, Described,
     ::testing::Values(
         DescriptionCase{"RussianEastOfUtc",
-                        {"Я и Ё", "Ан", "V 1", "Qt", At(2026, 12, 13, 8, 46, 49, 3 * 3600)},
+                        {"Я и Ё", "Ан", "V 1", "Qt", At(2026, 12, 13, 8, 46, 49, 3 * 3600), {}},
                         "<<\n/Title <FEFF042F0020043800200401>\n/Author <FEFF0410043D>\n"
                         "/Creator <FEFF005600200031>\n/Producer <FEFF00510074>\n"
                         "/CreationDate (D:20261213084649+03'00')\n>>",
@@ -147,37 +147,45 @@ INSTANTIATE_TEST_SUITE_P(
                          "<pdf:Producer>Qt</pdf:Producer>"},
                         {}},
         DescriptionCase{"UtcIsZ",
-                        {"T", "A", "C", "P", At(2026, 1, 2, 3, 4, 5, 0)},
+                        {"T", "A", "C", "P", At(2026, 1, 2, 3, 4, 5, 0), {}},
                         "<<\n/Title <FEFF0054>\n/Author <FEFF0041>\n/Creator <FEFF0043>\n"
                         "/Producer <FEFF0050>\n/CreationDate (D:20260102030405Z)\n>>",
                         {"<xmp:CreateDate>2026-01-02T03:04:05Z</xmp:CreateDate>"},
                         {}},
         DescriptionCase{"WestOfUtcByHalfHours",
-                        {"T", "A", "C", "P", At(2027, 6, 30, 23, 59, 58, -(3 * 3600 + 1800))},
+                        {"T", "A", "C", "P", At(2027, 6, 30, 23, 59, 58, -(3 * 3600 + 1800)), {}},
                         "<<\n/Title <FEFF0054>\n/Author <FEFF0041>\n/Creator <FEFF0043>\n"
                         "/Producer <FEFF0050>\n/CreationDate (D:20270630235958-03'30')\n>>",
                         {"<xmp:CreateDate>2027-06-30T23:59:58-03:30</xmp:CreateDate>"},
                         {}},
         DescriptionCase{"NoAuthorLeftOutOfBoth",
-                        {"T", "", "C", "P", At(2026, 12, 13, 8, 46, 49, 3 * 3600)},
+                        {"T", "", "C", "P", At(2026, 12, 13, 8, 46, 49, 3 * 3600), {}},
                         "<<\n/Title <FEFF0054>\n/Creator <FEFF0043>\n/Producer <FEFF0050>\n"
                         "/CreationDate (D:20261213084649+03'00')\n>>",
                         {"<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">T</rdf:li>"
                          "</rdf:Alt></dc:title>"},
                         {"dc:creator"}},
-        DescriptionCase{
-            "XmlMarksAndCharactersBeyondSixteenBits",
-            {"a<b & \"c\" \U0001D504", "O'Neil", "C", "P", At(2026, 12, 13, 8, 46, 49, 3 * 3600)},
-            "<<\n/Title <FEFF0061003C00620020002600200022006300220020D835DD04>\n"
-            "/Author <FEFF004F0027004E00650069006C>\n/Creator <FEFF0043>\n"
-            "/Producer <FEFF0050>\n/CreationDate (D:20261213084649+03'00')\n>>",
-            {"<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">a&lt;b &amp; "
-             "&quot;c&quot; \U0001D504</rdf:li></rdf:Alt></dc:title>",
-             "<dc:creator><rdf:Seq><rdf:li>O'Neil</rdf:li></rdf:Seq></dc:creator>"},
-            {}},
+        DescriptionCase{"XmlMarksAndCharactersBeyondSixteenBits",
+                        {"a<b & \"c\" \U0001D504",
+                         "O'Neil",
+                         "C",
+                         "P",
+                         At(2026, 12, 13, 8, 46, 49, 3 * 3600),
+                         {}},
+                        "<<\n/Title <FEFF0061003C00620020002600200022006300220020D835DD04>\n"
+                        "/Author <FEFF004F0027004E00650069006C>\n/Creator <FEFF0043>\n"
+                        "/Producer <FEFF0050>\n/CreationDate (D:20261213084649+03'00')\n>>",
+                        {"<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">a&lt;b &amp; "
+                         "&quot;c&quot; \U0001D504</rdf:li></rdf:Alt></dc:title>",
+                         "<dc:creator><rdf:Seq><rdf:li>O'Neil</rdf:li></rdf:Seq></dc:creator>"},
+                        {}},
         DescriptionCase{"ControlCharactersDroppedFromBoth",
-                        {QString("A") + QChar(1) + "B" + QChar(0xFFFF), "A", "C", "P",
-                         At(2026, 12, 13, 8, 46, 49, 3 * 3600)},
+                        {QString("A") + QChar(1) + "B" + QChar(0xFFFF),
+                         "A",
+                         "C",
+                         "P",
+                         At(2026, 12, 13, 8, 46, 49, 3 * 3600),
+                         {}},
                         "<<\n/Title <FEFF00410042>\n/Author <FEFF0041>\n/Creator <FEFF0043>\n"
                         "/Producer <FEFF0050>\n/CreationDate (D:20261213084649+03'00')\n>>",
                         {"<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">AB</rdf:li>"
@@ -189,8 +197,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DescribedFile, ReadersFindTheDescription) {
     QByteArray pdf = QtPdf();
     QString error;
-    const PdfDescription description{"ПОКАЗАТЕЛИ ( В ММ )", "Новиков А.А.", "Vertebra 1.0.0",
-                                     "Qt 6.4.2", At(2026, 12, 13, 8, 46, 49, 3 * 3600)};
+    const PdfDescription description{"ПОКАЗАТЕЛИ ( В ММ )",
+                                     "Новиков А.А.",
+                                     "Vertebra 1.0.0",
+                                     "Qt 6.4.2",
+                                     At(2026, 12, 13, 8, 46, 49, 3 * 3600),
+                                     {}};
     ASSERT_TRUE(ReplacePdfInformation(pdf, description, &error)) << error.toStdString();
     QTemporaryDir dir;
     QFile file(dir.filePath("described.pdf"));
@@ -224,7 +236,7 @@ TEST_P(Refused, FileNotLaidOutAsQtLaysItOut) {
     QByteArray pdf = changed;
     QString error;
     EXPECT_FALSE(ReplacePdfInformation(
-        pdf, {"T", "A", "C", "P", At(2026, 12, 13, 8, 46, 49, 3 * 3600)}, &error));
+        pdf, {"T", "A", "C", "P", At(2026, 12, 13, 8, 46, 49, 3 * 3600), {}}, &error));
     EXPECT_EQ(error, GetParam().error);
     EXPECT_EQ(pdf, changed);
 }
@@ -412,7 +424,7 @@ TEST(SavedAppendix, EveryWordWhereItWas) {
     QTemporaryDir dir;
     const QString plain = dir.filePath("plain.pdf"), saved = dir.filePath("saved.pdf");
     SaveThePlainWay(form.Page(), plain);
-    const PreviewWindow preview(form.Page(), {});
+    const PreviewWindow preview(form.Page(), {}, {});
     QString error;
     ASSERT_TRUE(preview.SaveAsPdf(saved, &error)) << error.toStdString();
 
@@ -443,7 +455,7 @@ TEST(SavedAppendix, FolderThatIsNotThereGetsNoFile) {
     const TSculpForm form(nullptr);
     QTemporaryDir dir;
     const QString path = dir.filePath("missing/appendix.pdf");
-    const PreviewWindow preview(form.Page(), {});
+    const PreviewWindow preview(form.Page(), {}, {});
     QString error;
     EXPECT_FALSE(preview.SaveAsPdf(path, &error));
     EXPECT_FALSE(error.isEmpty());

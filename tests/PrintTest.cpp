@@ -9,14 +9,19 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPointer>
 #include <QPrinter>
+#include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 
 #include "KeyTyping.h"
@@ -26,6 +31,8 @@
 #include "ProgramWindows.h"
 #include "SettingsStore.h"
 #include "ShownWindows.h"
+#include "case/AppendixFile.h"
+#include "report/AppendixCase.h"
 #include "report/PrForm.h"
 #include "report/PreviewWindow.h"
 #include "shell/Form1c.h"
@@ -171,6 +178,7 @@ protected:
         Saved saved{m_target.filePath("appendix.pdf"), {}, {}, {}, {}, {}};
         WithPreview([this] { Click("SpeedButton2"); },
                     [&](PreviewWindow* preview) {
+                        answers.AnswerAppendixNumbers(AppendixNumbers{});
                         answers.AnswerFileChooser(saved.path);
                         const TemporaryFolder moved(temporary.path());
                         saved.before = QDateTime::currentDateTime();
@@ -411,14 +419,17 @@ TEST_F(Printing, SavingToAFileThatCannotBeWrittenSaysSoAndChangesNothing) {
     ModalAnswers answers;
     WithPreview([this] { Click("SpeedButton2"); },
                 [&](PreviewWindow* preview) {
+                    answers.AnswerAppendixNumbers(AppendixNumbers{});
                     answers.AnswerFileChooser(good);
                     preview->findChild<QAction*>("SaveAsPdf")->trigger();
                     EXPECT_TRUE(answers.Boxes().empty());
+                    answers.AnswerAppendixNumbers(AppendixNumbers{});
                     answers.AnswerFileChooser(bad);
                     preview->findChild<QAction*>("SaveAsPdf")->trigger();
                     ASSERT_EQ(answers.Boxes().size(), 1u);
                     EXPECT_TRUE(answers.Boxes()[0].text.contains(bad))
                         << answers.Boxes()[0].text.toStdString();
+                    answers.AnswerAppendixNumbers(AppendixNumbers{});
                     answers.AnswerFileChooser(QString());  // cancelled: nothing happens
                     preview->findChild<QAction*>("SaveAsPdf")->trigger();
                     EXPECT_EQ(answers.Boxes().size(), 1u);
@@ -501,3 +512,310 @@ TEST_F(Printing, ClosingTheMainWindowWithAPreviewOpenEndsTheProgram) {
 }
 
 }  // namespace
+
+// --- The appendix as the case: numbered, carrying its case, opened again -------------------------
+
+namespace {
+
+const QString AppendixLine = "Приложение №";
+
+// A PDF of another kind with `xmp` as its metadata: what another program, or an appendix
+// graded by another table, would give.
+void WritePdfWithMetadata(const QString& path, const QByteArray& xmp) {
+    QPdfWriter writer(path);
+    writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+    if (!xmp.isEmpty()) writer.setDocumentXmpMetadata(xmp);
+    QPainter painter(&writer);
+    painter.drawText(100, 100, "Другой документ");
+}
+
+QByteArray PacketWith(const vertebra::CarriedCase& carried) {
+    std::string xml, error;
+    EXPECT_TRUE(vertebra::WriteCaseXmp(carried, &xml, &error)) << error;
+    return "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+           "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>" +
+           QByteArray::fromStdString(xml) + "</rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+}
+
+}  // namespace
+
+class AppendixCase : public Printing {
+protected:
+    // Saves the window's case from a preview with `numbers`, into `path`.
+    void SaveWith(const AppendixNumbers& numbers, const QString& path, ModalAnswers& answers) {
+        WithPreview([this] { Click("SpeedButton2"); },
+                    [&](PreviewWindow* preview) {
+                        answers.AnswerAppendixNumbers(numbers);
+                        answers.AnswerFileChooser(path);
+                        preview->findChild<QAction*>("SaveAsPdf")->trigger();
+                    });
+    }
+
+    QStringList Texts() const {
+        QStringList texts;
+        for (int n = 1; n <= 32; ++n)
+            texts << m_form->Edit(n)->text();
+        return texts;
+    }
+    QString Expert() const { return static_cast<QComboBox*>(Find("ComboBox1"))->currentText(); }
+    bool Checked(const char* button) const {
+        return static_cast<QRadioButton*>(Find(button))->isChecked();
+    }
+};
+
+TEST_F(AppendixCase, NumbersChosenForThePdfStandOnItsPageThenOnPaperAndInTheNextDialog) {
+    TypeSomeTexts();
+    ModalAnswers answers;
+    const QString path = m_target.filePath("numbered.pdf");
+    SaveWith({"12", "345/2026"}, path, answers);
+    EXPECT_EQ(answers.Texts(), QStringList());
+    ASSERT_EQ(answers.OfferedNumbers().size(), 1u);
+    EXPECT_EQ(answers.OfferedNumbers()[0], AppendixNumbers{});
+    ASSERT_EQ(answers.OfferedFileNames().size(), 1);
+    EXPECT_EQ(QFileInfo(answers.OfferedFileNames()[0]).fileName(),
+              "Приложение № 12 к заключению эксперта № 345_2026 от " +
+                  QDate::currentDate().toString("dd.MM.yyyy") + ".pdf");
+
+    auto expectNumbers = [](const std::vector<PdfWord>& words, const char* where) {
+        EXPECT_EQ(WordsIn(words, 300, 120, 816, 136), QStringList({"Приложение", "№", "12"}))
+            << where;
+        EXPECT_EQ(
+            WordsIn(words, 250, 136, 816, 152),
+            QStringList({"к", "заключению", "эксперта", "(", "к", "акту", ")", "№", "345/2026"}))
+            << where;
+        ExpectTheTypedTexts(words);
+    };
+    expectNumbers(WordsOf(path), "the PDF");
+    expectNumbers(PrintOnePage(), "on paper");
+    // The next save offers them again; cancelling writes nothing and changes nothing.
+    WithPreview([this] { Click("SpeedButton2"); },
+                [&](PreviewWindow* preview) {
+                    answers.AnswerAppendixNumbers(std::nullopt);
+                    preview->findChild<QAction*>("SaveAsPdf")->trigger();
+                });
+    EXPECT_EQ(answers.OfferedNumbers().back(), (AppendixNumbers{"12", "345/2026"}));
+    EXPECT_EQ(answers.OfferedFileNames().size(), 1);
+}
+
+TEST_F(AppendixCase, WithoutNumbersThePageIsAsItWas) {
+    ReportPage page = SculpForm->Page();
+    const QString before = page.Find(u"QRLabel4")->text;
+    SetAppendixNumbers(page, {"7", ""});
+    SetAppendixNumbers(page, {});
+    EXPECT_EQ(page.Find(u"QRLabel4")->text, before);
+    EXPECT_EQ(page.Find(u"QRLabel4")->box, SculpForm->Page().Find(u"QRLabel4")->box);
+    EXPECT_EQ(page.Find(u"QRLabel5")->text, "к заключению эксперта ( к акту ) №");
+}
+
+TEST_F(AppendixCase, ASavedAppendixOpensAgainExactlyAndIsGradedAgain) {
+    // Texts as an expert may leave them: blanks, a comma, units, a tab pasted in; an expert not
+    // in the list; the undetermined conclusion.
+    TypeSomeTexts();
+    TypeKeys(m_form->Edit(3), "  61.2 ");
+    m_form->Edit(4)->setText("5\t6");
+    QTest::mouseClick(Find("RadioButton3"), Qt::LeftButton);
+    const QStringList typed = Texts();
+    ModalAnswers answers;
+    const QString path = m_target.filePath("case.pdf");
+    SaveWith({"3-А", "17/2026"}, path, answers);
+    ASSERT_EQ(answers.Texts(), QStringList());
+    EXPECT_FALSE(m_form->HasUnkeptChanges());
+
+    // What the file carries, read as the batch tool reads it.
+    const vertebra::AppendixReadResult read =
+        vertebra::ReadAppendixFile(std::filesystem::path(path.toStdU16String()));
+    ASSERT_TRUE(read.record) << read.Reason();
+    EXPECT_EQ(QString::fromStdString(read.record->texts[3]), "5\t6");
+    EXPECT_EQ(QString::fromStdString(read.record->expert), "Новиков А.А.");
+    EXPECT_EQ(read.record->conclusion, "undetermined");
+    EXPECT_EQ(read.record->appendixNumber, "3-А");
+    EXPECT_EQ(read.record->conclusionNumber, "17/2026");
+    EXPECT_EQ(read.record->tableDigest, TForm1::TableDigest());
+    EXPECT_EQ(read.record->programVersion, "Vertebra " VERTEBRA_VERSION);
+    ASSERT_TRUE(read.record->grades);
+    EXPECT_EQ(QString::fromStdString((*read.record->grades)[0]), typed[16]);
+
+    // Another case typed meanwhile: opening asks first, and a no changes nothing.
+    for (int n = 1; n <= 16; ++n)
+        m_form->Edit(n)->clear();
+    TypeKeys(m_form->Edit(2), "44");
+    QTest::mouseClick(Find("RadioButton1"), Qt::LeftButton);
+    const QStringList other = Texts();
+    EXPECT_EQ(SculpForm->Numbers(), AppendixNumbers{});  // emptied cells began another case
+    answers.AnswerQuestion(false);
+    EXPECT_FALSE(m_form->OpenCase(path));
+    EXPECT_EQ(Texts(), other);
+    answers.AnswerQuestion(true);
+    EXPECT_TRUE(m_form->OpenCase(path));
+    ASSERT_EQ(answers.Questions().size(), 2);
+    EXPECT_TRUE(answers.Questions()[1].contains(QDir::toNativeSeparators(path)));
+    EXPECT_EQ(answers.Texts(), QStringList());
+
+    EXPECT_EQ(Texts(), typed);
+    EXPECT_EQ(Expert(), "Новиков А.А.");
+    EXPECT_TRUE(Checked("RadioButton3"));
+    EXPECT_FALSE(Checked("RadioButton1"));
+    EXPECT_EQ(SculpForm->Numbers(), (AppendixNumbers{"3-А", "17/2026"}));
+    EXPECT_FALSE(m_form->HasUnkeptChanges());
+    // Nothing unkept: the next opening asks nothing.
+    EXPECT_TRUE(m_form->OpenCase(path));
+    EXPECT_EQ(answers.Questions().size(), 2);
+}
+
+TEST_F(AppendixCase, WhatIsNoCaseOfThisProgramIsRefusedByNameAndTheWindowStaysAsItWas) {
+    TypeSomeTexts();
+    const QStringList before = Texts();
+    ModalAnswers answers;
+    const QString saved = m_target.filePath("saved.pdf");
+    SaveWith({}, saved, answers);
+    QFile whole(saved);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+
+    auto file = [this](const QString& name, const QByteArray& content) {
+        const QString path = m_target.filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        return path;
+    };
+    const QString stranger = m_target.filePath("stranger.pdf");
+    WritePdfWithMetadata(stranger, {});
+    vertebra::CarriedCase newer;
+    std::string newerXml, error;
+    ASSERT_TRUE(vertebra::WriteCaseXmp(newer, &newerXml, &error));
+    QByteArray newerPacket = PacketWith(newer);
+    newerPacket.replace("<vcase:FormatVersion>1<", "<vcase:FormatVersion>2<");
+    const QString fromTheFuture = m_target.filePath("newer.pdf");
+    WritePdfWithMetadata(fromTheFuture, newerPacket);
+
+    const struct {
+        QString path;
+        QString reason;
+    } rows[] = {
+        {file("text.pdf", "Приложение № 12\n"), "файл не является PDF"},
+        {stranger, "в PDF нет сохранённого случая этой программы"},
+        {file("truncated.pdf", bytes.left(bytes.size() / 2)), "PDF повреждён или обрезан"},
+        {fromTheFuture, "случай записан более новой версией программы, версия формата 2"},
+        {m_target.filePath("missing.pdf"), "файл не удалось прочитать"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_FALSE(m_form->OpenCase(row.path));
+        ASSERT_FALSE(answers.Texts().isEmpty());
+        EXPECT_EQ(answers.Texts().back(), "Не удалось открыть файл " +
+                                              QDir::toNativeSeparators(row.path) + ": " +
+                                              row.reason + ".");
+        EXPECT_EQ(Texts(), before);
+    }
+    EXPECT_EQ(answers.Texts().size(), int(std::size(rows)));
+    EXPECT_TRUE(answers.Questions().isEmpty());
+}
+
+TEST_F(AppendixCase, ACaseGradedOtherwiseIsToldOnceAndShowsThisProgramsGrades) {
+    vertebra::CarriedCase carried;
+    carried.texts[0] = "55.6";
+    carried.expert = "Сарминов И.П.";
+    carried.conclusion = "female";
+    carried.tableDigest = std::string(64, '0');
+    carried.grades.emplace();
+    (*carried.grades)[0] = "      ДМ";
+    carried.tallies = {{1, 0, 0, 0, 0}};
+    const QString path = m_target.filePath("other-table.pdf");
+    WritePdfWithMetadata(path, PacketWith(carried));
+
+    ModalAnswers answers;
+    EXPECT_TRUE(m_form->OpenCase(path));
+    ASSERT_EQ(answers.Texts().size(), 1);
+    const QString told = answers.Texts()[0];
+    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(path))) << told.toStdString();
+    EXPECT_TRUE(told.contains("таблица границ другая")) << told.toStdString();
+    EXPECT_TRUE(told.contains("размер 1: в файле «ДМ», сейчас «ДЖ»")) << told.toStdString();
+    EXPECT_TRUE(told.contains("итог ДМ: в файле 1, сейчас 0")) << told.toStdString();
+    EXPECT_EQ(m_form->Edit(1)->text(), "55.6");
+    EXPECT_EQ(m_form->Edit(17)->text(), "      ДЖ");
+    EXPECT_EQ(Expert(), "Сарминов И.П.");
+    EXPECT_TRUE(Checked("RadioButton2"));
+}
+
+TEST_F(AppendixCase, CtrlOAndADroppedPdfOpenTheCase) {
+    vertebra::CarriedCase carried;
+    carried.texts[5] = "42";
+    carried.conclusion = "male";
+    const QString path = m_target.filePath("dropped.pdf");
+    WritePdfWithMetadata(path, PacketWith(carried));
+    ModalAnswers answers;
+
+    answers.AnswerOpenFile(path);
+    QTest::keyClick(m_form->Edit(1), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(m_form->Edit(6)->text(), "42");
+
+    m_form->Edit(6)->clear();
+    m_form->Edit(1)->clear();
+    EXPECT_TRUE(m_form->HasUnkeptChanges());
+    answers.AnswerQuestion(true);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    data.setText(path);  // what a file manager adds: the cell must not take it as text
+    QLineEdit* cell = m_form->Edit(1);
+    const QPoint at = cell->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(cell, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(cell, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    QTRY_COMPARE(m_form->Edit(6)->text(), QString("42"));
+    EXPECT_EQ(m_form->Edit(1)->text(), "");
+    EXPECT_EQ(answers.Texts(), QStringList());
+}
+
+TEST_F(AppendixCase, TheBatchToolCollectsAppendicesIntoATable) {
+    TypeSomeTexts();
+    ModalAnswers answers;
+    const QString saved = m_target.filePath("case.pdf");
+    SaveWith({"", "17/2026"}, saved, answers);
+    const QString stranger = m_target.filePath("stranger.pdf");
+    WritePdfWithMetadata(stranger, {});
+    vertebra::CarriedCase other;
+    other.texts[0] = "55.6";
+    other.grades.emplace();
+    (*other.grades)[0] = "      ДМ";
+    const QString otherTable = m_target.filePath("other-table.pdf");
+    WritePdfWithMetadata(otherTable, PacketWith(other));
+
+    struct Run {
+        int status;
+        QString out, err;
+    };
+    auto grade = [](const QStringList& arguments) {
+        QProcess process;
+        process.setWorkingDirectory(QFileInfo(arguments.value(0)).absolutePath());
+        process.start(QCoreApplication::applicationDirPath() + "/vertebra-grade", arguments);
+        EXPECT_TRUE(process.waitForFinished(-1));
+        return Run{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                   QString::fromUtf8(process.readAllStandardError())};
+    };
+
+    const Run both = grade({saved, stranger, otherTable});
+    EXPECT_EQ(both.status, 1) << both.err.toStdString();
+    const QStringList rows = both.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 3) << both.out.toStdString();
+    EXPECT_TRUE(rows[0].startsWith("id\t1\t2\t"));
+    const QStringList first = rows[1].split('\t');
+    EXPECT_EQ(first.value(0), "17/2026");
+    EXPECT_EQ(first.value(1), "ДЖ");
+    EXPECT_EQ(first.value(16), "ДМ");
+    EXPECT_EQ(rows[2].split('\t').value(0), otherTable);  // no conclusion number: its file
+    EXPECT_TRUE(both.err.contains(saved + ": measurement 16: \"70мм\" graded as 70"))
+        << both.err.toStdString();
+    EXPECT_TRUE(
+        both.err.contains(stranger + ": в PDF нет сохранённого случая этой программы, left out"))
+        << both.err.toStdString();
+    EXPECT_TRUE(both.err.contains(otherTable + ": размер 1: в файле «ДМ», сейчас «ДЖ»"))
+        << both.err.toStdString();
+
+    EXPECT_EQ(grade({saved}).status, 0);
+    const Run none = grade({stranger});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.out, "");
+}

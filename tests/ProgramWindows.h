@@ -28,7 +28,7 @@ public:
         Form1 = m_form.get();
         m_report = std::make_unique<TSculpForm>(nullptr);
         SculpForm = m_report.get();
-        m_report->SetErrorReporter(&ShowException);
+        ConnectWindowAndReport(*m_form, *m_report);
         m_form->show();
         while (QApplication::activeWindow() != m_form.get())
             QTest::qWait(10);

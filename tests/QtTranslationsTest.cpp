@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         RussianCase{"PreviewWindow",
                     [] {
                         const TSculpForm report(nullptr);
-                        PreviewWindow preview(report.Page(), {});
+                        PreviewWindow preview(report.Page(), {}, {});
                         return VisibleTexts(&preview);
                     }},
         RussianCase{"MeasurementCellMenu",
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
         SeenOnWindows{"PreviewAndItsToolbarMenu",
                       [] {
                           const TSculpForm report(nullptr);
-                          PreviewWindow preview(report.Page(), {});
+                          PreviewWindow preview(report.Page(), {}, {});
                           ShowAndClose(&preview);
                           preview.show();
                           const std::unique_ptr<QMenu> menu(preview.createPopupMenu());

@@ -1,5 +1,6 @@
 // vertebra-grade: grades a collection of cases, one a line, the way the window grades one case.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "batch/BatchGrader.h"
 #include "batch/InputEncoding.h"
+#include "case/AppendixFile.h"
 #include "installation/HostSystem.h"
 #include "installation/InstallationCheck.h"
 #include "installation/SealedListDigest.h"
@@ -48,6 +50,7 @@ private:
 
 constexpr const char* kUsage =
     "usage: vertebra-grade [--values] [--decimal-comma] [--csv] [FILE]\n"
+    "       vertebra-grade [--values] [--decimal-comma] [--csv] APPENDIX.pdf...\n"
     "       vertebra-grade --study [--decimal-comma] [--report FILE.pdf] FILE\n"
     "       vertebra-grade --repeatability [--decimal-comma] FIRST SECOND\n"
     "       vertebra-grade --validate";
@@ -85,6 +88,14 @@ constexpr const char* kHelp =
     "\n"
     "Exit status: 0 every case graded, 1 some case failed (see standard error),\n"
     "2 the input cannot be read or the arguments are wrong.\n"
+    "\n"
+    "APPENDIX.pdf... are appendices saved by the program, each carrying its case: one row\n"
+    "each, in the order given, graded again by this program; the id is the conclusion's\n"
+    "number, or the file's name when the appendix has none. Standard error names each file\n"
+    "that is not such an appendix (it is left out) and each appendix whose carried grades,\n"
+    "tallies or table of bounds differ from this program's. Exit status: 0 every appendix\n"
+    "read and graded as it was, 1 some file left out or some case graded otherwise, 2 no\n"
+    "appendix could be read.\n"
     "\n"
     "--study grades a collection of bones of known sex and writes three tab-separated\n"
     "tables, one empty line between them: per measurement and sex how many cases got each\n"
@@ -285,6 +296,31 @@ int Validate() {
     return status;
 }
 
+// Grades the cases the appendices carry; see kHelp.
+int GradeAppendixFiles(const std::vector<const char*>& files,
+                       const vertebra::BatchOptions& options) {
+    std::vector<vertebra::Appendix> read;
+    for (const char* file : files) {
+        vertebra::AppendixReadResult result =
+            vertebra::ReadAppendixFile(std::filesystem::path(file));
+        if (!result.record) {
+            std::cerr << file << ": " << result.Reason() << ", left out\n";
+            continue;
+        }
+        read.push_back({file, std::move(*result.record)});
+    }
+    if (read.empty()) {
+        std::cerr << "vertebra-grade: no appendix could be read\n";
+        return 2;
+    }
+    const vertebra::BatchSummary summary =
+        vertebra::GradeAppendices(read, vertebra::ThresholdTableDigest().value_or(std::string()),
+                                  std::cout, std::cerr, options);
+    SayPartlyGraded(summary.partlyGraded);
+    std::cout.flush();
+    return summary.allGraded && read.size() == files.size() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -334,8 +370,12 @@ int main(int argc, char** argv) {
     if (study && files.size() != 1) return UsageError("--study takes one FILE");
     if (repeatability && files.size() != 2)
         return UsageError("--repeatability takes two FILEs, FIRST and SECOND");
-    if (!study && !repeatability && files.size() > 1)
-        return UsageError("only one FILE may be given");
+    const bool appendices =
+        !files.empty() && std::all_of(files.begin(), files.end(), [](const char* file) {
+            return vertebra::IsAppendixName(std::filesystem::path(file));
+        });
+    if (!study && !repeatability && !appendices && files.size() > 1)
+        return UsageError("only one FILE may be given, or appendices (FILE.pdf) only");
 
 #ifdef _WIN32
     // The same bytes on every system: no line-end translation on the way in or out. What it
@@ -348,6 +388,8 @@ int main(int argc, char** argv) {
     if (validate) return Validate();
     if (study) return Study(files[0], options.decimalComma, report);
     if (repeatability) return Repeatability(files[0], files[1], options.decimalComma);
+
+    if (appendices) return GradeAppendixFiles(files, options);
 
     const std::optional<Input> input = ReadInput(files.empty() ? nullptr : files[0]);
     if (!input) return 2;

@@ -32,7 +32,7 @@ TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev locales poppler-u
 
 CONFIGURE = cmake --preset $(1) -B $(2) -DVERTEBRA_WERROR=$(WERROR) $(3)
 
-.PHONY: all deps deps-run configure build program windows-qt windows-build windows-package \
+.PHONY: all deps deps-run configure build program windows-qt windows-qpdf windows-build windows-package \
         sanitize-build fuzz-build run test windows-test sanitize-test fuzz format-check package \
         release reproducible-check bench clean
 
@@ -86,10 +86,17 @@ WINDOWS_QT = $(shell sh cmake/windows-qt-kit.sh path)
 windows-qt: deps
 	sh cmake/windows-qt-kit.sh build >/dev/null
 
+# qpdf for Windows, with zlib and libjpeg-turbo, the same way (cmake/windows-qpdf-kit.sh; a few
+# minutes).
+WINDOWS_QPDF = $(shell sh cmake/windows-qpdf-kit.sh path)
+
+windows-qpdf: deps
+	sh cmake/windows-qpdf-kit.sh build >/dev/null
+
 # The Windows program and everything else, cross-built with that kit (the user's guide as PDF
 # from the native build); the tests run under Wine.
-windows-build: windows-qt build
-	$(call CONFIGURE,windows,$(WINBUILD),-DCMAKE_PREFIX_PATH=$(WINDOWS_QT) \
+windows-build: windows-qt windows-qpdf build
+	$(call CONFIGURE,windows,$(WINBUILD),"-DCMAKE_PREFIX_PATH=$(WINDOWS_QT);$(WINDOWS_QPDF)" \
 	  -DVERTEBRA_GUIDE_PDF=$(abspath $(BUILD))/docs/user-guide.ru.pdf)
 	cmake --build $(WINBUILD) -j $(JOBS)
 
@@ -116,7 +123,7 @@ fuzz-build: deps
 
 fuzz: fuzz-build
 	@for pair in parse_measurement_text_fuzz:parse assess_measurements_fuzz:assess settings_value_fuzz:settings \
-	    batch_grader_fuzz:batch study_fuzz:study xml_elements_fuzz:xml; do \
+	    batch_grader_fuzz:batch study_fuzz:study xml_elements_fuzz:xml appendix_reader_fuzz:appendix; do \
 	  target=$${pair%%:*}; corpus=$${pair##*:}; mkdir -p $(FUZZBUILD)/fuzz-work/$$corpus; \
 	  echo "== $$target for $(FUZZ_SECONDS) s"; \
 	  $(FUZZBUILD)/bin/$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -max_len=8192 \
@@ -159,8 +166,8 @@ package: build
 # Windows programs and the installer (cmake/release.sh).
 SIGN_PKCS12 ?=
 SIGN_PASSWORD_FILE ?=
-release: deps windows-qt
-	sh cmake/release.sh $(BUILD) $(WINDOWS_QT) $(if $(SIGN_PKCS12)$(SIGN_PASSWORD_FILE),"$(SIGN_PKCS12)" "$(SIGN_PASSWORD_FILE)")
+release: deps windows-qt windows-qpdf
+	sh cmake/release.sh $(BUILD) $(WINDOWS_QT) $(WINDOWS_QPDF) $(if $(SIGN_PKCS12)$(SIGN_PASSWORD_FILE),"$(SIGN_PKCS12)" "$(SIGN_PASSWORD_FILE)")
 
 # Two releases of this commit from two clones, in different folders, time zones, umasks and
 # locales, each with a Qt kit of its own, compared byte for byte (about an hour on 2 cores).
@@ -170,7 +177,9 @@ reproducible-check: deps
 bench: build
 	$(BUILD)/bin/core_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/keystroke_bench
-	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/startup_bench $(BUILD)/bin/vertebra-firstpaint $(BUILD)/bin/baseline-firstpaint
+	@# Also opening a saved appendix from the command line (the fuzz corpus keeps one).
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/startup_bench $(BUILD)/bin/vertebra-firstpaint \
+	  $(BUILD)/bin/baseline-firstpaint 21 fuzz/corpus/appendix/case.pdf
 	@# The installation check on an installation of this build, as a package installs it.
 	rm -rf $(BUILD)/bench-install && cmake --install $(BUILD) --prefix $(abspath $(BUILD))/bench-install >/dev/null
 	$(BUILD)/bin/check_bench $(BUILD)/bench-install $(abspath $(BUILD))/bench-install/bin/vertebra-grade \

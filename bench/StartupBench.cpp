@@ -1,7 +1,9 @@
 // Whole-process start-up: the program from its start to its first painted window and out,
 // against a bare Qt Widgets program with as many widgets, run alternately in the same session.
-// Reports median wall time and peak memory of each and their ratios.
-//   startup_bench PROGRAM BASELINE [RUNS]
+// Reports median wall time and peak memory of each and their ratios. Given a saved appendix,
+// also the program opening it from the command line (its first paint is the filled window)
+// against the program's plain start.
+//   startup_bench PROGRAM BASELINE [RUNS [APPENDIX.pdf]]
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,12 +16,14 @@ namespace {
 // and the report may add to starting.
 constexpr double kTimeTarget = 1.15;
 constexpr double kMemoryTarget = 1.10;
+// Opening a saved appendix against the plain start: reading the PDF and filling the window.
+constexpr double kOpenTarget = 1.20;
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: startup_bench PROGRAM BASELINE [RUNS]\n");
+        std::fprintf(stderr, "usage: startup_bench PROGRAM BASELINE [RUNS [APPENDIX.pdf]]\n");
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -37,5 +41,15 @@ int main(int argc, char** argv) {
                 t0 / t1 <= kTimeTarget ? "met" : "MISSED");
     std::printf("peak memory ratio %.2f (target <= %.2f): %s\n", double(m0) / m1, kMemoryTarget,
                 double(m0) / m1 <= kMemoryTarget ? "met" : "MISSED");
+    if (argc > 4) {
+        const char* const opening[] = {argv[1], argv[4], nullptr};
+        const ByTurns open = RunByTurns(opening, program, runs);
+        const double o0 = open.first.seconds, o1 = open.second.seconds;
+        std::printf("\nopening %s from the command line, median of %d runs\n", argv[4], runs);
+        std::printf("%-12s %10.1f %12ld\n", "opening", o0 * 1000, open.first.peakKiB);
+        std::printf("%-12s %10.1f %12ld\n", "plain start", o1 * 1000, open.second.peakKiB);
+        std::printf("time ratio %.2f (target <= %.2f): %s\n", o0 / o1, kOpenTarget,
+                    o0 / o1 <= kOpenTarget ? "met" : "MISSED");
+    }
     return 0;
 }

@@ -54,6 +54,23 @@ endforeach()
 string(REGEX REPLACE "\n$" "" QT_SOURCE_FILES "${QT_SOURCE_FILES}")
 set(QT_VERSION ${Qt6Core_VERSION})
 set(VERSION ${PROJECT_VERSION})
+# qpdf, libjpeg-turbo and zlib are linked into the programs from the qpdf kit, which keeps their
+# licences and notices and the source packages they were built from.
+set(_qpdf_notices ${VERTEBRA_QPDF_PREFIX}/notices)
+foreach(kept qpdf/LICENSE.txt qpdf/NOTICE.md libjpeg-turbo/LICENSE.md libjpeg-turbo/README.ijg
+        zlib/LICENSE)
+    if(NOT EXISTS ${_qpdf_notices}/${kept})
+        message(FATAL_ERROR "the qpdf kit ${VERTEBRA_QPDF_PREFIX} keeps no notices/${kept}: build "
+            "it again with cmake/windows-qpdf-kit.sh")
+    endif()
+endforeach()
+file(GLOB _qpdf_source RELATIVE ${VERTEBRA_QPDF_PREFIX}/source ${VERTEBRA_QPDF_PREFIX}/source/*)
+list(SORT _qpdf_source)
+set(QPDF_SOURCE_FILES "")
+foreach(file IN LISTS _qpdf_source)
+    string(APPEND QPDF_SOURCE_FILES "  ${file}\n")
+endforeach()
+string(REGEX REPLACE "\n$" "" QPDF_SOURCE_FILES "${QPDF_SOURCE_FILES}")
 function(vertebra_package_version variable package)
     execute_process(COMMAND dpkg-query -W -f=\${${ARGN}Version} ${package}
         OUTPUT_VARIABLE version RESULT_VARIABLE status ERROR_QUIET)
@@ -105,6 +122,11 @@ set(VERTEBRA_WINDOWS_NOTICES
     "${_kit_notices}/qtbase/LICENSES/LGPL-3.0-only.txt|licences/LGPL-3.0.txt"
     "${_kit_notices}/qtbase/LICENSES/GPL-3.0-only.txt|licences/GPL-3.0.txt"
     "${_notices}/qt-third-party.txt|licences/qt-third-party.txt"
+    "${_qpdf_notices}/qpdf/LICENSE.txt|licences/Apache-2.0.txt"
+    "${_qpdf_notices}/qpdf/NOTICE.md|licences/qpdf-notice.txt"
+    "${_qpdf_notices}/libjpeg-turbo/LICENSE.md|licences/libjpeg-turbo.txt"
+    "${_qpdf_notices}/libjpeg-turbo/README.ijg|licences/libjpeg-turbo-ijg.txt"
+    "${_qpdf_notices}/zlib/LICENSE|licences/zlib.txt"
     "/usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright|licences/gcc-runtime.txt"
     "/usr/share/doc/mingw-w64-x86-64-dev/copyright|licences/mingw-w64.txt")
 foreach(file IN LISTS VERTEBRA_KNOWN_ANSWERS)

@@ -3,10 +3,11 @@
 # the installation check's programs in them (vertebra-grade.sha256: the one file of an
 # installation that its file list cannot cover, since it holds the list's digest), the source
 # they correspond to (this commit's, vertebra-<version>-source.tar.gz, and the Debian source
-# package of Qt that the kit was built from, as it was fetched and verified), and SHA256SUMS
-# listing them all, in BUILD/release; built in BUILD/release-build from this source, which must
-# be a git checkout without uncommitted changes, so that the source archive is what was built.
-#   release.sh BUILD KIT [SIGN_PKCS12 SIGN_PASSWORD_FILE]
+# packages that the Qt kit and the qpdf kit were built from, as they were fetched and verified),
+# and SHA256SUMS listing them all, in BUILD/release; built in BUILD/release-build from this
+# source, which must be a git checkout without uncommitted changes, so that the source archive is
+# what was built.
+#   release.sh BUILD KIT QPDF_KIT [SIGN_PKCS12 SIGN_PASSWORD_FILE]
 #
 # Every build of one commit gives the same bytes, wherever, whenever and by whomever it runs: the
 # build fixes its own umask, time zone and locale, and takes its one time from the commit
@@ -24,11 +25,13 @@ say() { echo "release: $*" >&2; }
 fail() { say "$*"; exit 1; }
 absolute() { case "$1" in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 
-[ $# -eq 2 ] || [ $# -eq 4 ] || fail "usage: release.sh BUILD KIT [SIGN_PKCS12 SIGN_PASSWORD_FILE]"
+[ $# -eq 3 ] || [ $# -eq 5 ] ||
+    fail "usage: release.sh BUILD KIT QPDF_KIT [SIGN_PKCS12 SIGN_PASSWORD_FILE]"
 build=$(absolute "$1")
 kit=$2
-pkcs12=${3:-}
-password=${4:-}
+qpdf_kit=$3
+pkcs12=${4:-}
+password=${5:-}
 source=$(cd "$(dirname "$0")/.." && pwd -P)
 release=$build/release
 
@@ -56,6 +59,9 @@ fi
 [ -f "$kit/.complete" ] || fail "the Qt kit for Windows is not built: $kit"
 ls "$kit"/source/qt6-base_*.dsc >/dev/null 2>&1 ||
     fail "the Qt kit $kit keeps no source package: build it again with cmake/windows-qt-kit.sh"
+[ -f "$qpdf_kit/.complete" ] || fail "the qpdf kit for Windows is not built: $qpdf_kit"
+ls "$qpdf_kit"/source/qpdf_*.dsc >/dev/null 2>&1 ||
+    fail "the qpdf kit $qpdf_kit keeps no source package: build it again with cmake/windows-qpdf-kit.sh"
 [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$source" ] &&
     git -C "$source" rev-parse --verify -q HEAD >/dev/null 2>&1 ||
     fail "$source is not a git checkout: a release holds the source archive of the commit it is built from"
@@ -75,7 +81,7 @@ rm -f "$linux"/vertebra_*.deb
 
 say "the Windows folder, zip and installer, in $windows"
 cmake -S "$source" --preset windows -B "$windows" -DVERTEBRA_TESTS=OFF -DVERTEBRA_WERROR=OFF \
-    -DCMAKE_PREFIX_PATH="$kit" -DVERTEBRA_GUIDE_PDF="$linux/docs/user-guide.ru.pdf" >/dev/null
+    -DCMAKE_PREFIX_PATH="$kit;$qpdf_kit" -DVERTEBRA_GUIDE_PDF="$linux/docs/user-guide.ru.pdf" >/dev/null
 rm -f "$windows"/vertebra-*-windows-x64.zip "$windows"/vertebra-*-windows-x64.msi
 VERTEBRA_SIGN_PKCS12=$pkcs12 VERTEBRA_SIGN_PASSWORD_FILE=$password \
     cmake --build "$windows" -j "$(nproc)" --target windows-package
@@ -98,14 +104,14 @@ cp "$linux"/vertebra_*.deb "$windows"/vertebra-*-windows-x64.zip \
     done
 } >"$release.partial/vertebra-grade.sha256"
 # The source: the commit's files as git keeps them (its time, no owners), compressed without a
-# name or time; Qt's as the kit fetched it.
+# name or time; Qt's, qpdf's, libjpeg-turbo's and zlib's as the kits fetched them.
 zip=$(basename "$windows"/vertebra-*-windows-x64.zip)
 version=${zip#vertebra-}
 version=${version%-windows-x64.zip}
 git -C "$source" archive --format=tar --prefix="vertebra-$version/" HEAD |
     gzip -n -9 >"$release.partial/vertebra-$version-source.tar.gz" ||
     fail "the source archive could not be made"
-cp "$kit"/source/qt6-base_* "$release.partial/"
+cp "$kit"/source/qt6-base_* "$qpdf_kit"/source/* "$release.partial/"
 # Every shipped file whose licence asks for its source has it here.
 sh "$source/cmake/check-sources.sh" "$windows/vertebra-$version-windows-x64" \
     "$source/packaging/windows/licences.txt" "$release.partial" >&2 ||

@@ -13,23 +13,31 @@ mkdir -p "$work"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# A folder and a release that pass: a Qt library whose source package is carried whole.
+# A Debian source package NAME, whole, in the release.
+package() {
+    echo "$1's source" >"$work/release/$1_1.0.orig.tar.xz"
+    echo "Debian's changes" >"$work/release/$1_1.0-1.debian.tar.xz"
+    {
+        echo "Source: $1"
+        echo "Checksums-Sha256:"
+        for file in "$1_1.0.orig.tar.xz" "$1_1.0-1.debian.tar.xz"; do
+            echo " $(sha256sum <"$work/release/$file" | cut -d' ' -f1) 1 $file"
+        done
+        echo "Files:"
+    } >"$work/release/$1_1.0-1.dsc"
+}
+
+# A folder and a release that pass: a Qt library and a program with qpdf built in, their
+# source packages carried whole.
 make_case() {
     rm -rf "$work/folder" "$work/release"
     mkdir -p "$work/folder/translations" "$work/release"
     for file in vertebra.exe Qt6Core.dll libstdc++-6.dll translations/qtbase_ru.qm; do
         echo "$file" >"$work/folder/$file"
     done
-    echo "Qt's source" >"$work/release/qt6-base_1.0.orig.tar.xz"
-    echo "Debian's changes" >"$work/release/qt6-base_1.0-1.debian.tar.xz"
-    {
-        echo "Source: qt6-base"
-        echo "Checksums-Sha256:"
-        for file in qt6-base_1.0.orig.tar.xz qt6-base_1.0-1.debian.tar.xz; do
-            echo " $(sha256sum <"$work/release/$file" | cut -d' ' -f1) 1 $file"
-        done
-        echo "Files:"
-    } >"$work/release/qt6-base_1.0-1.dsc"
+    for name in qt6-base qpdf libjpeg-turbo zlib; do
+        package $name
+    done
     cp "$table" "$work/table.txt"
 }
 
@@ -53,6 +61,10 @@ refused "echo changed >>release/qt6-base_1.0-1.debian.tar.xz" \
     "Qt6Core.dll: its licence LGPL-3.0-only asks for its source, which the release does not carry whole: qt6-base_1.0-1.debian.tar.xz differs"
 refused "rm release/qt6-base_1.0-1.dsc" "Qt6Core.dll: its licence LGPL-3.0-only asks for its source, which the release does not carry whole: no qt6-base_*.dsc"
 refused "echo x >folder/unknown.dll" "unknown.dll: no licence is known for it"
+refused "rm release/zlib_1.0.orig.tar.xz" \
+    "vertebra.exe: the source of zlib, built into it, is not in the release whole: no zlib_1.0.orig.tar.xz"
+refused "rm release/qpdf_1.0-1.dsc" \
+    "vertebra.exe: the source of qpdf, built into it, is not in the release whole: no qpdf_*.dsc"
 # Qt's own Russian translation, as the folder once shipped it: under the GPL, with its source
 # package not in the release or not named at all.
 refused "sed -i 's|^translations/qtbase_ru.qm .*|translations/qtbase_ru.qm GPL-3.0-only qt6-translations|' table.txt" \
@@ -62,4 +74,4 @@ refused "sed -i 's|^translations/qtbase_ru.qm .*|translations/qtbase_ru.qm GPL-3
 
 rm -rf "$work"
 [ "$failures" = 0 ] || { echo "$failures failure(s)"; exit 1; }
-echo "sources: carried whole passes; a missing or changed source, an unknown licence and an unnamed source are refused"
+echo "sources: carried whole passes; a missing or changed source, a library's source missing, an unknown licence and an unnamed source are refused"

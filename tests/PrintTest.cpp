@@ -498,26 +498,11 @@ TEST_F(Printing, NothingMoreWhileThePageIsGenerated) {
     EXPECT_TRUE(answers.Boxes().empty());
 }
 
-TEST_F(Printing, ClosingTheMainWindowWithAPreviewOpenEndsTheProgram) {
-    ShownWindows shown;
-    shown.When("PreviewWindow", [this] {
-        QTimer::singleShot(0, [this] {
-            EXPECT_EQ(PreviewWindows().size(), 1);
-            m_form->close();
-        });
-    });
-    QTimer::singleShot(0, [this] { Click("SpeedButton2"); });
-    EXPECT_EQ(QApplication::exec(), 0);
-    EXPECT_TRUE(PreviewWindows().isEmpty());
-}
-
 }  // namespace
 
 // --- The appendix as the case: numbered, carrying its case, opened again -------------------------
 
 namespace {
-
-const QString AppendixLine = "Приложение №";
 
 // A PDF of another kind with `xmp` as its metadata: what another program, or an appendix
 // graded by another table, would give.
@@ -586,6 +571,9 @@ TEST_F(AppendixCase, NumbersChosenForThePdfStandOnItsPageThenOnPaperAndInTheNext
         ExpectTheTypedTexts(words);
     };
     expectNumbers(WordsOf(path), "the PDF");
+    const QString kept = QDir::current().filePath("numbered-appendix.pdf");  // for a person
+    QFile::remove(kept);
+    EXPECT_TRUE(QFile::copy(path, kept));
     expectNumbers(PrintOnePage(), "on paper");
     // The next save offers them again; cancelling writes nothing and changes nothing.
     WithPreview([this] { Click("SpeedButton2"); },
@@ -818,4 +806,21 @@ TEST_F(AppendixCase, TheBatchToolCollectsAppendicesIntoATable) {
     const Run none = grade({stranger});
     EXPECT_EQ(none.status, 2);
     EXPECT_EQ(none.out, "");
+}
+
+// Ending the application's loop ends it for good on Windows (the loop's quit message stays
+// queued), so this runs after every other test of the program.
+class Ending : public Printing {};
+
+TEST_F(Ending, ClosingTheMainWindowWithAPreviewOpenEndsTheProgram) {
+    ShownWindows shown;
+    shown.When("PreviewWindow", [this] {
+        QTimer::singleShot(0, [this] {
+            EXPECT_EQ(PreviewWindows().size(), 1);
+            m_form->close();
+        });
+    });
+    QTimer::singleShot(0, [this] { Click("SpeedButton2"); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(PreviewWindows().isEmpty());
 }

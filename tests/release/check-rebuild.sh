@@ -1,12 +1,12 @@
 #!/bin/sh
 # The Windows folder, zip and installer are the same bytes when built again from a copy of the
 # source in another folder, at another time, with another time zone, umask and locale, with the
-# same Qt kit and the same user's guide as PDF (the native build's).
-#   check-rebuild.sh SOURCE KIT BUILT NAME WORK GUIDE_PDF
+# same Qt and qpdf kits and the same user's guide as PDF (the native build's).
+#   check-rebuild.sh SOURCE KIT QPDF_KIT BUILT NAME WORK GUIDE_PDF
 # BUILT is the build folder whose windows-package NAME (NAME/, NAME.zip, NAME.msi) is compared;
 # WORK receives the copy.
 set -eu
-source=$1 kit=$2 built=$3 name=$4 work=$5 guide=$6
+source=$1 kit=$2 qpdf_kit=$3 built=$4 name=$5 work=$6 guide=$7
 
 rm -rf "$work"
 mkdir -p "$work/source"
@@ -21,7 +21,7 @@ cp -a "$source/.git" "$work/source/.git"
     TZ=Pacific/Kiritimati LC_ALL=C
     export TZ LC_ALL
     cmake --preset windows -B "$work/source/build/windows" -DVERTEBRA_TESTS=OFF \
-        -DCMAKE_PREFIX_PATH="$kit" -DVERTEBRA_GUIDE_PDF="$guide" >"$work/configure.log" 2>&1 ||
+        -DCMAKE_PREFIX_PATH="$kit;$qpdf_kit" -DVERTEBRA_GUIDE_PDF="$guide" >"$work/configure.log" 2>&1 ||
         { cat "$work/configure.log"; exit 1; }
     # At a lower priority: the tests under Wine that run beside it keep their pace.
     nice -n 10 cmake --build "$work/source/build/windows" -j 2 --target windows-package \

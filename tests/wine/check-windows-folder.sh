@@ -12,7 +12,9 @@ objdump=$2
 cd "$folder"
 
 notices="LICENSE.txt NOTICE.en.txt NOTICE.ru.txt licences/GPL-3.0.txt licences/LGPL-3.0.txt
-licences/gcc-runtime.txt licences/mingw-w64.txt licences/qt-third-party.txt"
+licences/gcc-runtime.txt licences/mingw-w64.txt licences/qt-third-party.txt
+licences/Apache-2.0.txt licences/qpdf-notice.txt licences/libjpeg-turbo.txt
+licences/libjpeg-turbo-ijg.txt licences/zlib.txt"
 expected="Qt6Core.dll Qt6Gui.dll Qt6PrintSupport.dll Qt6Widgets.dll libgcc_s_seh-1.dll
 libstdc++-6.dll libwinpthread-1.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll
 translations/qtbase_ru.qm validation/known-answers.expected.tsv validation/known-answers.txt
@@ -71,6 +73,12 @@ has licences/GPL-3.0.txt "Version 3, 29 June 2007"
 has licences/gcc-runtime.txt "GCC RUNTIME LIBRARY EXCEPTION"
 has licences/mingw-w64.txt "Files: mingw-w64-libraries/winpthreads/*"
 has LICENSE.txt "MIT License"
+# qpdf and the libraries linked in with it.
+has licences/Apache-2.0.txt "Apache License"
+has licences/qpdf-notice.txt "Licensed under the Apache License, Version 2.0"
+has licences/libjpeg-turbo.txt "libjpeg-turbo is covered by three compatible BSD-style"
+has licences/libjpeg-turbo-ijg.txt "The Independent JPEG Group's JPEG software"
+has licences/zlib.txt "Jean-loup Gailly and Mark Adler"
 for library in "Data Compression Library (zlib)" "LibPNG" "PCRE2" "HarfBuzz-NG" \
     "Efficient Binary-Decimal and Decimal-Binary Conversion Routines for IEEE Doubles"; do
     has licences/qt-third-party.txt "$library"

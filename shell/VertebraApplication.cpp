@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QLibraryInfo>
+#include <filesystem>
+
+#include "case/AppendixFile.h"
 
 #include "report/PrForm.h"
 #include "shell/ErrorReport.h"
@@ -64,11 +67,16 @@ int VertebraApplication::Run(const QString& formDescription, const QString& repo
         SculpForm = m_report.get();
         ConnectWindowAndReport(*m_form, *m_report);
         ShowMainWindow();
-        if (!arguments.isEmpty()) {
-            m_form->OpenCase(arguments.front());
-            if (arguments.size() > 1) {
+        QStringList appendices;
+        for (const QString& argument : arguments) {
+            if (vertebra::IsAppendixName(std::filesystem::path(argument.toStdU16String())))
+                appendices << argument;
+        }
+        if (!appendices.isEmpty()) {
+            m_form->OpenCase(appendices.front());
+            if (appendices.size() > 1) {
                 ShowException(QStringLiteral("Окно открывает один случай: открыт только файл %1")
-                                  .arg(QDir::toNativeSeparators(arguments.front())));
+                                  .arg(QDir::toNativeSeparators(appendices.front())));
             }
         }
         exec();

@@ -18,8 +18,9 @@ public:
     ~VertebraApplication() override;
 
     // Start-up, the loop and shutdown. A start-up error shows one box and no window. Returns 0
-    // in every case. `arguments`: a saved appendix to open once the window is shown (the first
-    // of them; a box says that the others were not opened).
+    // in every case. Of `arguments`, those naming a PDF file (IsAppendixName) are saved
+    // appendices: the first is opened once the window is shown, and a box says that the others
+    // were not; every other argument is ignored, as it always was.
     int Run(const QString& formDescription, const QString& reportDescription,
             const QStringList& arguments = {});
     int Run(const QStringList& arguments = {});

@@ -18,13 +18,14 @@ echo "not a certificate" >garbage.p12
 
 failures=0
 kit=$work/no-kit
+qpdf_kit=$work/no-qpdf-kit
 release_script=$source/cmake/release.sh
 refused() {  # expected text, then release.sh's signing arguments
     expected=$1
     shift
     mkdir -p "$work/build/release"
     echo "an earlier release" >"$work/build/release/SHA256SUMS"
-    if out=$(sh "$release_script" "$work/build" "$kit" "$@" 2>&1); then
+    if out=$(sh "$release_script" "$work/build" "$kit" "$qpdf_kit" "$@" 2>&1); then
         echo "FAIL: release.sh $* succeeded"; failures=$((failures + 1)); return
     fi
     case "$out" in
@@ -53,6 +54,12 @@ echo "Qt" >"$work/kit/.complete"
 kit=$work/kit
 refused "keeps no source package"
 touch "$work/kit/source/qt6-base_1.dsc"
+refused "the qpdf kit for Windows is not built: $qpdf_kit"
+mkdir -p "$work/qpdf-kit/source"
+echo "qpdf" >"$work/qpdf-kit/.complete"
+qpdf_kit=$work/qpdf-kit
+refused "the qpdf kit $qpdf_kit keeps no source package"
+touch "$work/qpdf-kit/source/qpdf_1.dsc"
 cp "$source/cmake/release.sh" "$work/tree/cmake/"
 release_script=$work/tree/cmake/release.sh
 refused "is not a git checkout"

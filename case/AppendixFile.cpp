@@ -22,45 +22,6 @@ AppendixReadResult Refused(AppendixProblem problem, std::string detail) {
 
 }  // namespace
 
-std::string AppendixReadResult::Reason() const {
-    switch (problem) {
-        case AppendixProblem::None:
-            return std::string();
-        case AppendixProblem::Unreadable:
-            return "файл не удалось прочитать";
-        case AppendixProblem::TooLarge:
-            return "файл слишком велик для приложения";
-        case AppendixProblem::NotPdf:
-            return "файл не является PDF";
-        case AppendixProblem::Damaged:
-            return "PDF повреждён или обрезан";
-        case AppendixProblem::NoCase:
-            return "в PDF нет сохранённого случая этой программы";
-        case AppendixProblem::Case:
-            break;
-    }
-    switch (caseProblem) {
-        case CaseProblem::NewerFormat:
-            return "случай записан более новой версией программы, версия формата " + detail;
-        case CaseProblem::WrongCount:
-            return "в сохранённом случае не шестнадцать размеров, а " + detail;
-        case CaseProblem::NoCase:
-            return "в PDF нет сохранённого случая этой программы";
-        case CaseProblem::NotXml:
-        case CaseProblem::Malformed:
-        case CaseProblem::None:
-            break;
-    }
-    return "сохранённый случай повреждён: " + detail;
-}
-
-bool IsAppendixName(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return extension == ".pdf";
-}
-
 AppendixReadResult ReadAppendixBytes(std::string_view bytes) {
     if (bytes.size() > MaxAppendixBytes) return Refused(AppendixProblem::TooLarge, "too large");
     if (bytes.substr(0, 1024).find("%PDF-") == std::string_view::npos)

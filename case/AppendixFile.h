@@ -26,7 +26,8 @@ namespace vertebra {
 // An appendix is a page of about a hundred kilobytes; nothing near this size is one.
 inline constexpr std::uintmax_t MaxAppendixBytes = 32u << 20;
 
-enum class AppendixProblem { None, Unreadable, TooLarge, NotPdf, Damaged, NoCase, Case };
+// NoReader: the program's part that reads PDFs could not be loaded (see shell/AppendixReader.h).
+enum class AppendixProblem { None, Unreadable, TooLarge, NotPdf, Damaged, NoCase, Case, NoReader };
 
 struct AppendixReadResult {
     std::optional<CarriedCase> record;
@@ -39,6 +40,8 @@ struct AppendixReadResult {
     std::string Reason() const;
 };
 
+// Reason() and IsAppendixName are in the carried_case library; the reading, which needs qpdf,
+// in appendix_file.
 AppendixReadResult ReadAppendixBytes(std::string_view bytes);
 AppendixReadResult ReadAppendixFile(const std::filesystem::path& path);
 

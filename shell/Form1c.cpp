@@ -27,10 +27,10 @@
 #include "core/Grade.h"
 #include "core/MeasurementCatalogue.h"
 #include "core/ThresholdTable.h"
-#include "installation/InstallationCheck.h"
 #include "report/AppendixLabels.h"
 #include "report/PrForm.h"
 #include "settings/Settings.h"
+#include "shell/AppendixReader.h"
 #include "shell/CaseDialogs.h"
 #include "shell/CellTexts.h"
 #include "shell/ErrorReport.h"
@@ -73,7 +73,7 @@ QString DraggedAppendix(const QMimeData* data) {
 }  // namespace
 
 std::string TForm1::TableDigest() {
-    static const std::string digest = ThresholdTableDigest().value_or(std::string());
+    static const std::string digest = ThisTableDigest();
     return digest;
 }
 
@@ -284,8 +284,7 @@ bool TForm1::OpenCase(const QString& path) {
     bool opened = false;
     RunHandler([&] {
         const QString shown = QDir::toNativeSeparators(path);
-        const vertebra::AppendixReadResult read =
-            vertebra::ReadAppendixFile(std::filesystem::path(path.toStdU16String()));
+        const vertebra::AppendixReadResult read = ReadSavedAppendix(path);
         if (!read.record) {
             throw std::runtime_error("Не удалось открыть файл " + shown.toStdString() + ": " +
                                      read.Reason());

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "case/AppendixFile.h"
+#include "shell/AppendixReader.h"
 
 #include "report/PrForm.h"
 #include "shell/ErrorReport.h"
@@ -60,6 +61,13 @@ int VertebraApplication::Run(const QStringList& arguments) {
 
 int VertebraApplication::Run(const QString& formDescription, const QString& reportDescription,
                              const QStringList& arguments) {
+    QStringList appendices;
+    for (const QString& argument : arguments) {
+        if (vertebra::IsAppendixName(std::filesystem::path(argument.toStdU16String())))
+            appendices << argument;
+    }
+    // Qt has loaded its plugins by now: the reader loads beside the window's building.
+    if (!appendices.isEmpty()) PrepareAppendixReader();
     try {
         m_form = std::make_unique<TForm1>(formDescription);
         Form1 = m_form.get();
@@ -67,11 +75,6 @@ int VertebraApplication::Run(const QString& formDescription, const QString& repo
         SculpForm = m_report.get();
         ConnectWindowAndReport(*m_form, *m_report);
         ShowMainWindow();
-        QStringList appendices;
-        for (const QString& argument : arguments) {
-            if (vertebra::IsAppendixName(std::filesystem::path(argument.toStdU16String())))
-                appendices << argument;
-        }
         if (!appendices.isEmpty()) {
             m_form->OpenCase(appendices.front());
             if (appendices.size() > 1) {

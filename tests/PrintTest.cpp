@@ -808,6 +808,28 @@ TEST_F(AppendixCase, TheBatchToolCollectsAppendicesIntoATable) {
     EXPECT_EQ(none.out, "");
 }
 
+// A text the PDF's metadata cannot carry is not dropped: the saving is refused, naming the cell
+// and the character, and no file is written.
+TEST_F(AppendixCase, ATextTheMetadataCannotCarryRefusesTheSavingByName) {
+    const struct {
+        QString text;
+        QString said;
+    } rows[] = {
+        {QString("5") + QChar(1), "размер 3: знак U+0001 нельзя сохранить в PDF"},
+        {QString("5") + QChar(0xD800), "размер 3: текст не в кодировке UTF-8"},  // lone surrogate
+    };
+    for (const auto& row : rows) {
+        m_form->Edit(3)->setText(row.text);
+        ModalAnswers answers;
+        const QString path = m_target.filePath("refused.pdf");
+        SaveWith({}, path, answers);
+        ASSERT_EQ(answers.Texts().size(), 1);
+        EXPECT_TRUE(answers.Texts()[0].contains(row.said)) << answers.Texts()[0].toStdString();
+        EXPECT_TRUE(answers.Texts()[0].contains(path)) << answers.Texts()[0].toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+    }
+}
+
 // Ending the application's loop ends it for good on Windows (the loop's quit message stays
 // queued), so this runs after every other test of the program.
 class Ending : public Printing {};

@@ -1,10 +1,9 @@
 #include "case/AppendixFile.h"
 
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/qpdf-c.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <system_error>
@@ -27,34 +26,46 @@ AppendixReadResult ReadAppendixBytes(std::string_view bytes) {
     if (bytes.substr(0, 1024).find("%PDF-") == std::string_view::npos)
         return Refused(AppendixProblem::NotPdf, "no PDF header");
 
-    std::string xmp;
-    try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        // A file that needs repairing is not taken: what a repair reads back is a guess.
-        pdf.setAttemptRecovery(false);
-        pdf.processMemoryFile("appendix", bytes.data(), bytes.size());
-        QPDFObjectHandle metadata = pdf.getRoot().getKey("/Metadata");
-        if (!metadata.isStream()) return Refused(AppendixProblem::NoCase, "no metadata stream");
-        const std::shared_ptr<Buffer> data = metadata.getStreamData(qpdf_dl_generalized);
-        xmp.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-        if (pdf.anyWarnings()) return Refused(AppendixProblem::Damaged, "qpdf warned");
-    } catch (const std::bad_alloc&) {
-        return Refused(AppendixProblem::TooLarge, "out of memory");
-    } catch (const std::exception& e) {
-        return Refused(AppendixProblem::Damaged, e.what());
-    }
+    // qpdf's C interface: it holds every exception inside the library, and its header builds
+    // with every compiler this project uses.
+    std::unique_ptr<_qpdf_data, void (*)(qpdf_data)> pdf(qpdf_init(),
+                                                         [](qpdf_data q) { qpdf_cleanup(&q); });
+    qpdf_data q = pdf.get();
+    qpdf_silence_errors(q);
+    qpdf_set_suppress_warnings(q, QPDF_TRUE);
+    // A file that needs repairing is not taken: what a repair reads back is a guess.
+    qpdf_set_attempt_recovery(q, QPDF_FALSE);
+    auto damaged = [q] {
+        const qpdf_error error = qpdf_get_error(q);
+        const char* text = error ? qpdf_get_error_full_text(q, error) : nullptr;
+        return Refused(AppendixProblem::Damaged, text ? text : "qpdf warned");
+    };
+    if (qpdf_read_memory(q, "appendix", bytes.data(), bytes.size(), "") & QPDF_ERRORS)
+        return damaged();
+    const qpdf_oh metadata = qpdf_oh_get_key(q, qpdf_get_root(q), "/Metadata");
+    if (qpdf_has_error(q)) return damaged();
+    if (!qpdf_oh_is_stream(q, metadata))
+        return Refused(AppendixProblem::NoCase, "no metadata stream");
+    QPDF_BOOL filtered = QPDF_FALSE;
+    unsigned char* data = nullptr;
+    std::size_t length = 0;
+    const QPDF_ERROR_CODE read =
+        qpdf_oh_get_stream_data(q, metadata, qpdf_dl_generalized, &filtered, &data, &length);
+    const std::unique_ptr<unsigned char, void (*)(void*)> owned(data, &std::free);
+    if ((read & QPDF_ERRORS) || qpdf_has_error(q) || !filtered || qpdf_more_warnings(q))
+        return damaged();
+    const std::string xmp(reinterpret_cast<const char*>(data), length);
 
-    CaseReadResult read = ReadCaseXmp(xmp);
+    CaseReadResult carried = ReadCaseXmp(xmp);
     AppendixReadResult result;
-    if (!read.record) {
-        result.problem =
-            read.problem == CaseProblem::NoCase ? AppendixProblem::NoCase : AppendixProblem::Case;
-        result.caseProblem = read.problem;
-        result.detail = std::move(read.detail);
+    if (!carried.record) {
+        result.problem = carried.problem == CaseProblem::NoCase ? AppendixProblem::NoCase
+                                                                : AppendixProblem::Case;
+        result.caseProblem = carried.problem;
+        result.detail = std::move(carried.detail);
         return result;
     }
-    result.record = std::move(read.record);
+    result.record = std::move(carried.record);
     return result;
 }
 

@@ -15,6 +15,9 @@
 namespace {
 
 class FirstPaint : public QObject {
+public:
+    using QObject::QObject;
+
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         if (!m_done && event->type() == QEvent::Paint && object == Form1) {
@@ -37,7 +40,7 @@ private:
 };
 
 void Install() {
-    qApp->installEventFilter(new FirstPaint);
+    qApp->installEventFilter(new FirstPaint(qApp));
 }
 
 }  // namespace

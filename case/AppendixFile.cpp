@@ -1,6 +1,7 @@
 #include "case/AppendixFile.h"
 
 #include <qpdf/qpdf-c.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,26 @@ AppendixReadResult Refused(AppendixProblem problem, std::string detail) {
     result.problem = problem;
     result.detail = std::move(detail);
     return result;
+}
+
+// Inflates zlib data into `out`, refusing what is damaged or longer than MaxMetadataBytes.
+bool Inflate(std::string_view in, std::string* out) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&z, &inflateEnd);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
+    char buffer[1 << 14];
+    for (;;) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        const int status = inflate(&z, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END) return false;
+        out->append(buffer, sizeof buffer - z.avail_out);
+        if (out->size() > MaxMetadataBytes) return false;
+        if (status == Z_STREAM_END) return true;
+        if (z.avail_in == 0 && z.avail_out != 0) return false;  // the data ends too soon
+    }
 }
 
 }  // namespace
@@ -46,15 +67,31 @@ AppendixReadResult ReadAppendixBytes(std::string_view bytes) {
     if (qpdf_has_error(q)) return damaged();
     if (!qpdf_oh_is_stream(q, metadata))
         return Refused(AppendixProblem::NoCase, "no metadata stream");
-    QPDF_BOOL filtered = QPDF_FALSE;
+    // The stream as stored, decoded here with a limit: a small compressed stream may stand for
+    // gigabytes, and the library would decode it whole.
     unsigned char* data = nullptr;
     std::size_t length = 0;
     const QPDF_ERROR_CODE read =
-        qpdf_oh_get_stream_data(q, metadata, qpdf_dl_generalized, &filtered, &data, &length);
+        qpdf_oh_get_stream_data(q, metadata, qpdf_dl_none, nullptr, &data, &length);
     const std::unique_ptr<unsigned char, void (*)(void*)> owned(data, &std::free);
-    if ((read & QPDF_ERRORS) || qpdf_has_error(q) || !filtered || qpdf_more_warnings(q))
-        return damaged();
-    const std::string xmp(reinterpret_cast<const char*>(data), length);
+    if ((read & QPDF_ERRORS) || qpdf_has_error(q) || qpdf_more_warnings(q)) return damaged();
+    const std::string_view raw(reinterpret_cast<const char*>(data), length);
+    const qpdf_oh dictionary = qpdf_oh_get_dict(q, metadata);
+    qpdf_oh filter = qpdf_oh_get_key(q, dictionary, "/Filter");
+    if (qpdf_oh_is_array(q, filter) && qpdf_oh_get_array_n_items(q, filter) == 1)
+        filter = qpdf_oh_get_array_item(q, filter, 0);
+    std::string xmp;
+    if (qpdf_oh_is_null(q, filter)) {
+        if (raw.size() > MaxMetadataBytes)
+            return Refused(AppendixProblem::Damaged, "metadata too large");
+        xmp.assign(raw);
+    } else if (qpdf_oh_is_name(q, filter) &&
+               std::string_view(qpdf_oh_get_name(q, filter)) == "/FlateDecode" &&
+               qpdf_oh_is_null(q, qpdf_oh_get_key(q, dictionary, "/DecodeParms"))) {
+        if (!Inflate(raw, &xmp)) return Refused(AppendixProblem::Damaged, "metadata not inflated");
+    } else {
+        return Refused(AppendixProblem::Damaged, "metadata in an encoding not read");
+    }
 
     CaseReadResult carried = ReadCaseXmp(xmp);
     AppendixReadResult result;

@@ -9,7 +9,8 @@
 //   larger than MaxAppendixBytes                                  -> TooLarge, refused unread
 //   no "%PDF-" in its first kilobyte                              -> NotPdf
 //   a PDF qpdf cannot read without repairing it (damaged,
-//   truncated, encrypted with a password)                         -> Damaged
+//   truncated, encrypted with a password); metadata that decodes
+//   beyond MaxMetadataBytes or in another encoding than Flate      -> Damaged
 //   a PDF without metadata, or whose metadata holds no case       -> NoCase
 //   a case that cannot be taken (see CaseProblem)                 -> its CaseProblem
 // Never writes, never throws, and never changes the file.
@@ -25,6 +26,9 @@ namespace vertebra {
 
 // An appendix is a page of about a hundred kilobytes; nothing near this size is one.
 inline constexpr std::uintmax_t MaxAppendixBytes = 32u << 20;
+// Its metadata, decoded, holds sixteen texts of a line each; refused beyond this, however small
+// the file that holds it compressed.
+inline constexpr std::size_t MaxMetadataBytes = 8u << 20;
 
 // NoReader: the program's part that reads PDFs could not be loaded (see shell/AppendixReader.h).
 enum class AppendixProblem { None, Unreadable, TooLarge, NotPdf, Damaged, NoCase, Case, NoReader };

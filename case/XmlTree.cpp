@@ -217,11 +217,11 @@ private:
         std::string value;
     };
 
-    std::string Resolve(std::string_view prefix) const {
-        if (prefix == "xml") return std::string(XmlNamespace);
+    std::string_view Resolve(std::string_view prefix) const {
+        if (prefix == "xml") return XmlNamespace;
         const auto found = m_scopes.find(std::string(prefix));
         if (found == m_scopes.end() || found->second.empty()) {
-            if (prefix.empty()) return std::string();
+            if (prefix.empty()) return std::string_view();
             Refuse("an undeclared prefix '" + std::string(prefix) + "'");
         }
         return found->second.back();
@@ -273,7 +273,9 @@ private:
             } else {
                 continue;
             }
-            m_scopes[prefix].push_back(a.value);
+            // One copy of each declaration's URI: every name in its scope is a view of it.
+            m_names->push_back(std::move(a.value));
+            m_scopes[prefix].push_back(m_names->back());
             declared.push_back(std::move(prefix));
         }
 
@@ -282,7 +284,7 @@ private:
         if (local.empty()) Refuse("an element without a name");
         element.ns = Resolve(prefix);
         element.name = std::string(local);
-        std::set<std::pair<std::string, std::string>> expanded;
+        std::set<std::pair<std::string_view, std::string_view>> expanded;
         for (RawAttribute& a : raw) {
             if (a.name == "xmlns" || a.name.substr(0, 6) == "xmlns:") continue;
             const auto [attributePrefix, attributeLocal] = Split(a.name);
@@ -290,7 +292,7 @@ private:
             XmlAttribute attribute{
                 attributePrefix.empty() ? std::string() : Resolve(attributePrefix),
                 std::string(attributeLocal), std::move(a.value)};
-            if (!expanded.insert({attribute.ns, attribute.name}).second) {
+            if (!expanded.insert({attribute.ns, a.name.substr(a.name.find(':') + 1)}).second) {
                 Refuse("an attribute given twice");
             }
             element.attributes.push_back(std::move(attribute));
@@ -322,7 +324,14 @@ private:
                     m_at += 9;
                     const std::size_t end = m_in.find("]]>", m_at);
                     if (end == std::string_view::npos) Refuse("an unfinished CDATA section");
-                    element.text += m_in.substr(m_at, end - m_at);
+                    // Line ends are read as one LF in CDATA too.
+                    for (std::size_t i = m_at; i < end; ++i) {
+                        if (m_in[i] != '\r') {
+                            element.text += m_in[i];
+                        } else if (i + 1 >= end || m_in[i + 1] != '\n') {
+                            element.text += '\n';
+                        }
+                    }
                     m_at = end + 3;
                 } else if (Ahead("<?")) {
                     SkipPast("?>", "processing instruction");
@@ -346,9 +355,13 @@ private:
         }
     }
 
+public:
+    std::shared_ptr<std::deque<std::string>> m_names = std::make_shared<std::deque<std::string>>();
+
+private:
     std::string_view m_in;
     std::size_t m_at = 0;
-    std::unordered_map<std::string, std::vector<std::string>> m_scopes;
+    std::unordered_map<std::string, std::vector<std::string_view>> m_scopes;
 };
 
 }  // namespace
@@ -356,7 +369,9 @@ private:
 XmlReadResult ReadXml(std::string_view document) {
     XmlReadResult result;
     try {
-        result.root = Reader(document).Document();
+        Reader reader(document);
+        result.root = reader.Document();
+        result.namespaces = reader.m_names;
     } catch (const Refused& refused) {
         result.error = refused.why;
     } catch (const std::bad_alloc&) {

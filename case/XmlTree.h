@@ -19,6 +19,7 @@
 //   the XML namespace.
 // It never throws for any input, reads nothing but its input, and takes time linear in it.
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,14 +31,16 @@ namespace vertebra {
 inline constexpr int MaxXmlDepth = 64;
 inline constexpr std::string_view XmlNamespace = "http://www.w3.org/XML/1998/namespace";
 
+// Namespace URIs are views of one copy each, kept by the XmlReadResult the tree came from: a
+// tree is used only while its result lives.
 struct XmlAttribute {
-    std::string ns;  // the namespace URI; empty for an attribute without a prefix
+    std::string_view ns;  // the namespace URI; empty for an attribute without a prefix
     std::string name;
     std::string value;
 };
 
 struct XmlElement {
-    std::string ns;  // the namespace URI; empty when none is in scope
+    std::string_view ns;  // the namespace URI; empty when none is in scope
     std::string name;
     std::vector<XmlAttribute> attributes;
     std::vector<XmlElement> children;
@@ -52,6 +55,7 @@ struct XmlElement {
 struct XmlReadResult {
     std::optional<XmlElement> root;  // nothing when the input is refused
     std::string error;               // why it was refused, in English, with the byte offset
+    std::shared_ptr<const std::deque<std::string>> namespaces;  // what the tree's views see
 };
 
 XmlReadResult ReadXml(std::string_view document);

@@ -11,7 +11,6 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -260,10 +259,9 @@ void TForm1::CaseKept(const vertebra::CarriedCase& carried) {
 
 void TForm1::ShowCase(const vertebra::CarriedCase& carried) {
     const CaseState state = StateOf(carried);
-    for (int i = 0; i < MeasurementCount; ++i) {
-        const QSignalBlocker quiet(m_inputs[i]);
+    // Each cell as if typed: its own note on how it is graded follows the text.
+    for (int i = 0; i < MeasurementCount; ++i)
         m_inputs[i]->setText(state.texts[i]);
-    }
     const int listed = m_expert->findText(state.expert, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (listed >= 0) {
         m_expert->setCurrentIndex(listed);

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "case/AppendixFile.h"
 
@@ -31,11 +35,48 @@ std::string Xmp(const CarriedCase& c) {
            xml + "</rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
 }
 
-enum class Layout { Plain, Compressed, Linearized };
+// Compressed: as qpdf re-saves a file (it leaves the metadata as it is); Deflated: the metadata
+// itself compressed, kept so.
+enum class Layout { Plain, Compressed, Linearized, Deflated };
 
 // A one-page PDF whose catalog carries `xmp` (or no metadata when empty), laid out as a
 // document system might re-save it.
+std::string Pdf(const std::string& xmp, Layout layout);
+
+// qpdf writes metadata uncompressed whatever it is told, so a deflated one is laid out by hand:
+// four objects, a classic cross-reference table.
+std::string DeflatedPdf(const std::string& xmp) {
+    Pl_Buffer buffer("deflated");
+    Pl_Flate flate("deflate", &buffer, Pl_Flate::a_deflate);
+    flate.write(reinterpret_cast<const unsigned char*>(xmp.data()), xmp.size());
+    flate.finish();
+    const std::shared_ptr<Buffer> out = buffer.getBufferSharedPointer();
+    const std::string data(reinterpret_cast<const char*>(out->getBuffer()), out->getSize());
+    const std::string objects[] = {
+        "<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>",
+        "<< /Type /Metadata /Subtype /XML /Filter /FlateDecode /Length " +
+            std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream"};
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t n = 0; n < std::size(objects); ++n) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(n + 1) + " 0 obj\n" + objects[n] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 5\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf += entry;
+    }
+    return pdf + "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) +
+           "\n%%EOF\n";
+}
+
 std::string Pdf(const std::string& xmp, Layout layout) {
+    if (layout == Layout::Deflated) return DeflatedPdf(xmp);
     QPDF pdf;
     pdf.emptyPDF();
     QPDFObjectHandle page = pdf.makeIndirectObject(
@@ -65,7 +106,8 @@ std::string Pdf(const std::string& xmp, Layout layout) {
 
 TEST(AppendixFile, ReadsTheCaseHoweverTheFileIsLaidOut) {
     const CarriedCase c = Sample();
-    for (Layout layout : {Layout::Plain, Layout::Compressed, Layout::Linearized}) {
+    for (Layout layout :
+         {Layout::Plain, Layout::Compressed, Layout::Linearized, Layout::Deflated}) {
         const AppendixReadResult read = ReadAppendixBytes(Pdf(Xmp(c), layout));
         ASSERT_TRUE(read.record) << static_cast<int>(layout) << ": " << read.detail;
         EXPECT_EQ(read.record->texts, c.texts);
@@ -96,6 +138,10 @@ TEST(AppendixFile, RefusesWhatIsNoAppendixWithItsReason) {
         {"another program's metadata",
          Pdf("<x:xmpmeta xmlns:x='adobe:ns:meta/'/>", Layout::Compressed), AppendixProblem::NoCase,
          "в PDF нет сохранённого случая этой программы"},
+        // 64 MiB of blanks after the case, compressed to a small stream: refused, not inflated.
+        {"metadata that inflates beyond any case",
+         Pdf(Xmp(Sample()) + std::string(64u << 20, ' '), Layout::Deflated),
+         AppendixProblem::Damaged, "PDF повреждён или обрезан"},
         {"fifteen measurements", Pdf(xmp, Layout::Plain), AppendixProblem::Case,
          "в сохранённом случае не шестнадцать размеров, а 15"},
     };

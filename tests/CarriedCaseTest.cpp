@@ -227,6 +227,25 @@ TEST(XmlTree, ResolvesNamespacesAndNormalisesAsXmlSays) {
     EXPECT_EQ(r.children[1].ns, "urn:other");
 }
 
+// A long namespace over many elements: each name refers to the one URI, so reading stays linear
+// (copying the URI into every element took minutes and gigabytes).
+TEST(XmlTree, ALongNamespaceOverManyElementsIsReadOnce) {
+    std::string document = "<a xmlns='" + std::string(200'000, 'u') + "'>";
+    for (int i = 0; i < 100'000; ++i)
+        document += "<b/>";
+    document += "</a>";
+    const XmlReadResult read = ReadXml(document);
+    ASSERT_TRUE(read.root) << read.error;
+    EXPECT_EQ(read.root->children.size(), 100'000u);
+    EXPECT_EQ(read.root->children.back().ns.size(), 200'000u);
+}
+
+TEST(XmlTree, CdataLineEndsAreReadAsXmlReadsThem) {
+    const XmlReadResult read = ReadXml("<a><![CDATA[x\r\ny\rz]]></a>");
+    ASSERT_TRUE(read.root) << read.error;
+    EXPECT_EQ(read.root->text, "x\ny\nz");
+}
+
 TEST(CaseDifferences, NamesEachDifferenceAndNothingNotCarried) {
     CarriedCase carried = Sample();
     std::array<std::string, CaseMeasurementCount> grades;

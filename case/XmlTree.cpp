@@ -290,7 +290,7 @@ private:
             const auto [attributePrefix, attributeLocal] = Split(a.name);
             if (attributeLocal.empty()) Refuse("an attribute without a name");
             XmlAttribute attribute{
-                attributePrefix.empty() ? std::string() : Resolve(attributePrefix),
+                attributePrefix.empty() ? std::string_view() : Resolve(attributePrefix),
                 std::string(attributeLocal), std::move(a.value)};
             if (!expanded.insert({attribute.ns, a.name.substr(a.name.find(':') + 1)}).second) {
                 Refuse("an attribute given twice");

@@ -253,6 +253,26 @@ std::string WithDecimalPoint(std::string_view text) {
     return result;
 }
 
+// Grades the case whose measurements are fields[first] to fields[first + 15] into `row`,
+// naming on `errors` each field graded by a part of its text; returns how many were.
+long GradeFields(const std::vector<std::string>& fields, std::size_t first, long long line,
+                 const BatchOptions& options, std::ostream& errors, std::string_view prefix,
+                 Row& row) {
+    std::array<std::string, MeasurementCount> graded;
+    const long partly =
+        MeasurementTextsOf(fields, first, line, options.decimalComma, errors, prefix, graded);
+    MeasurementTexts texts;
+    std::copy(graded.begin(), graded.end(), texts.begin());
+    try {
+        row.counts = AssessMeasurements(texts);
+        row.graded = true;
+    } catch (const std::exception& e) {
+        row.error = e.what();
+    }
+    row.converted = true;
+    return partly;
+}
+
 BatchSummary GradeBatch(std::string_view text, std::ostream& out, std::ostream& errors,
                         const BatchOptions& options) {
     Table table(out, options.csv);
@@ -281,18 +301,8 @@ BatchSummary GradeBatch(std::string_view text, std::ostream& out, std::ostream& 
         if (split.error.empty()) {
             const std::size_t first = n - MeasurementCount;
             if (first == 1) row.id = split.fields[0];
-            std::array<std::string, MeasurementCount> graded;
-            summary.partlyGraded += MeasurementTextsOf(split.fields, first, number,
-                                                       options.decimalComma, errors, {}, graded);
-            MeasurementTexts texts;
-            std::copy(graded.begin(), graded.end(), texts.begin());
-            try {
-                row.counts = AssessMeasurements(texts);
-                row.graded = true;
-            } catch (const std::exception& e) {
-                row.error = e.what();
-            }
-            row.converted = true;
+            summary.partlyGraded +=
+                GradeFields(split.fields, first, number, options, errors, {}, row);
         } else {
             row.error = split.error;
         }
@@ -316,18 +326,7 @@ BatchSummary GradeAppendices(const std::vector<Appendix>& appendices, std::strin
         Row row;
         row.id = carried.conclusionNumber.empty() ? appendix.name : carried.conclusionNumber;
         const std::vector<std::string> fields(carried.texts.begin(), carried.texts.end());
-        std::array<std::string, MeasurementCount> graded;
-        summary.partlyGraded +=
-            MeasurementTextsOf(fields, 0, 0, options.decimalComma, errors, prefix, graded);
-        MeasurementTexts texts;
-        std::copy(graded.begin(), graded.end(), texts.begin());
-        try {
-            row.counts = AssessMeasurements(texts);
-            row.graded = true;
-        } catch (const std::exception& e) {
-            row.error = e.what();
-        }
-        row.converted = true;
+        summary.partlyGraded += GradeFields(fields, 0, 0, options, errors, prefix, row);
         if (row.graded) {
             std::array<std::string, MeasurementCount> shown;
             for (int i = 0; i < MeasurementCount; ++i)

@@ -72,8 +72,7 @@ QString DraggedAppendix(const QMimeData* data) {
 }  // namespace
 
 std::string TForm1::TableDigest() {
-    static const std::string digest = ThisTableDigest();
-    return digest;
+    return ThisTableDigest();
 }
 
 template <class T>

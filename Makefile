@@ -30,11 +30,14 @@ TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev locales poppler-u
                  wine wine64 fonts-wine xvfb xauth xdotool ghostscript wixl msitools \
                  zip faketime osslsigncode openssl git qt6-l10n-tools
 
+# What the Windows kits' builds need (besides the program's packages, whose Qt tools they use).
+KIT_PACKAGES := $(RUN_PACKAGES) g++-mingw-w64-x86-64-posix ninja-build perl xz-utils dpkg-dev
+
 CONFIGURE = cmake --preset $(1) -B $(2) -DVERTEBRA_WERROR=$(WERROR) $(3)
 
-.PHONY: all deps deps-run configure build program windows-qt windows-qpdf windows-build windows-package \
-        sanitize-build fuzz-build run test windows-test sanitize-test fuzz format-check package \
-        release reproducible-check bench clean
+.PHONY: all deps deps-run deps-kit windows-kits-early configure build program windows-qt windows-qpdf \
+        windows-build windows-package sanitize-build fuzz-build run test windows-test sanitize-test fuzz \
+        format-check package release reproducible-check bench clean
 
 all: build
 
@@ -56,6 +59,9 @@ deps-run:
 
 deps:
 	$(call install,$(TEST_PACKAGES))
+
+deps-kit:
+	$(call install,$(KIT_PACKAGES))
 
 # The program alone: a build folder configured by `make test` keeps its tests.
 program: deps-run
@@ -92,6 +98,20 @@ WINDOWS_QPDF = $(shell sh cmake/windows-qpdf-kit.sh path)
 
 windows-qpdf: deps
 	sh cmake/windows-qpdf-kit.sh build >/dev/null
+
+# The two kits built in the background while the rest of the packages are installed and the
+# native tree is built and tested: apt mostly waits for the network and the tests for their
+# windows. Each kit's script holds its lock while it builds, so windows-qt and windows-qpdf
+# later wait for these builds and find the kits made (or build them again, saying why, if
+# these failed). A build left running when `make test` stops early goes on to fill the cache.
+KITS_LOG = $(BUILD)/windows-kits.log
+windows-kits-early: deps-kit
+	@if [ -f "$(WINDOWS_QT)/.complete" ] && [ -f "$(WINDOWS_QPDF)/.complete" ]; then :; else \
+	  mkdir -p $(BUILD); \
+	  echo "The Windows kits are built in the background meanwhile (their log: $(KITS_LOG))"; \
+	  { sh cmake/windows-qt-kit.sh build && sh cmake/windows-qpdf-kit.sh build; } \
+	    </dev/null >$(KITS_LOG) 2>&1 & \
+	fi
 
 # The Windows program and everything else, cross-built with that kit (the user's guide as PDF
 # from the native build); the tests run under Wine.
@@ -137,13 +157,15 @@ format-check: deps
 	  -print | sort | xargs clang-format --dry-run --Werror
 
 # Every tier, warnings as errors: native (core, gui, print, package), windows, sanitize, fuzz.
-# Under Wine the tests that share the prefix's registry and display take turns (their
-# RESOURCE_LOCK); the others, the folder's checks and its rebuild, run beside them. Those tests
-# mostly wait for Wine, so the sanitize and fuzz trees are built meanwhile, at a lower priority
-# that leaves the tests their pace; the tier's report is shown whole when it ends.
+# The native tier runs while the Windows kits are built (windows-kits-early). Under Wine the
+# tests that share the prefix's registry and display take turns (their RESOURCE_LOCK); the
+# others, the folder's checks and its rebuild, run beside them. Those tests mostly wait for Wine,
+# so the sanitize and fuzz trees are built meanwhile, at a lower priority that leaves the tests
+# their pace; the tier's report is shown whole when it ends.
 WINDOWS_TIER_LOG = $(WINBUILD)/windows-tier.log
-test: format-check build windows-build
+test: windows-kits-early format-check build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory windows-build
 	@echo "The Windows tier under Wine, while the sanitize and fuzz trees are built:"
 	@rm -f $(WINDOWS_TIER_LOG).status; \
 	{ ctest --test-dir $(WINBUILD) --output-on-failure -j $(JOBS) >$(WINDOWS_TIER_LOG) 2>&1; \

@@ -14,9 +14,9 @@ FUZZBUILD ?= $(BUILD)/fuzz
 FUZZ_SECONDS ?= 600
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-# What building and running the program needs.
+# What building and running the program needs; OpenSSL's GOST engine for GOST signatures.
 RUN_PACKAGES := cmake make g++ qt6-base-dev qt6-svg-dev libcups2-dev libssl-dev libqpdf-dev \
-                fonts-liberation2 qt6-translations-l10n
+                fonts-liberation2 qt6-translations-l10n libengine-gost-openssl
 # What the tests, the benchmarks, the sanitizers, the fuzzers and the package checks need
 # besides; the archival PDF's checker (Java, PDFBox's Preflight and the two libraries it needs
 # that Debian does not pull in); the Windows build: its Qt kit's build, the translation of Qt's
@@ -143,7 +143,8 @@ fuzz-build: deps
 
 fuzz: fuzz-build
 	@for pair in parse_measurement_text_fuzz:parse assess_measurements_fuzz:assess settings_value_fuzz:settings \
-	    batch_grader_fuzz:batch study_fuzz:study xml_elements_fuzz:xml appendix_reader_fuzz:appendix; do \
+	    batch_grader_fuzz:batch study_fuzz:study xml_elements_fuzz:xml appendix_reader_fuzz:appendix \
+	    signature_check_fuzz:signature; do \
 	  target=$${pair%%:*}; corpus=$${pair##*:}; mkdir -p $(FUZZBUILD)/fuzz-work/$$corpus; \
 	  echo "== $$target for $(FUZZ_SECONDS) s"; \
 	  $(FUZZBUILD)/bin/$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -max_len=8192 \
@@ -152,8 +153,8 @@ fuzz: fuzz-build
 
 # Every C++ file as .clang-format has it.
 format-check: deps
-	find core settings case batch installation study studyreport shell report tools tests bench fuzz docs \
-	  resources \( -name '*.cpp' -o -name '*.h' \) \
+	find core settings case signature batch installation study studyreport shell report tools tests \
+	  bench fuzz docs resources \( -name '*.cpp' -o -name '*.h' \) \
 	  -print | sort | xargs clang-format --dry-run --Werror
 
 # Every tier, warnings as errors: native (core, gui, print, package), windows, sanitize, fuzz.

@@ -85,4 +85,7 @@ endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "${cups_package} (>= 1.7.0), qt6-qpa-plugins, fonts-liberation2, qt6-translations-l10n")
+# Signing with and checking GOST R 34.10-2012 keys, as Russian qualified signatures are, goes
+# through OpenSSL's GOST engine, loaded when it is there; RSA and ECDSA keys need nothing more.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libengine-gost-openssl")
 include(CPack)

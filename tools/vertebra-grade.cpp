@@ -20,6 +20,7 @@
 #include "installation/Sha256.h"
 #include "study/Repeatability.h"
 #include "study/Study.h"
+#include "tools/SignatureCommands.h"
 #include "tools/StudyReportModule.h"
 
 #ifdef _WIN32
@@ -53,7 +54,10 @@ constexpr const char* kUsage =
     "       vertebra-grade [--values] [--decimal-comma] [--csv] APPENDIX.pdf...\n"
     "       vertebra-grade --study [--decimal-comma] [--report FILE.pdf] FILE\n"
     "       vertebra-grade --repeatability [--decimal-comma] FIRST SECOND\n"
-    "       vertebra-grade --validate";
+    "       vertebra-grade --validate\n"
+    "       vertebra-grade --sign FILE --pkcs12 KEY.p12 [--password-file F]\n"
+    "       vertebra-grade --sign FILE --certificate SHA1-THUMBPRINT        (Windows)\n"
+    "       vertebra-grade --verify FILE [FILE.sig] [--ca CA.pem]...";
 constexpr const char* kVersion = "vertebra-grade " VERTEBRA_VERSION;
 
 constexpr const char* kHelp =
@@ -130,7 +134,25 @@ constexpr const char* kHelp =
     "record gives its SHA-256, to compare with the release's vertebra-grade.sha256. Exit\n"
     "status: 0 everything matches, 1 the list is not the sealed one or some file or case\n"
     "does not match (each is named), 2 the list, the cases or this program cannot be read,\n"
-    "or this copy holds no sealed digest (it was not installed).\n";
+    "or this copy holds no sealed digest (it was not installed).\n"
+    "\n"
+    "--sign signs FILE as it is now with the key and certificate of KEY.p12 (its password\n"
+    "is the first line of F, or asked on the terminal without showing it) and writes the\n"
+    "detached CMS signature FILE.sig beside it, whole or not at all: signing-time,\n"
+    "signing-certificate-v2 and the certificate included; SHA-256 for RSA and ECDSA keys,\n"
+    "GOST R 34.11-2012 for GOST R 34.10-2012 keys. On Windows --certificate takes the\n"
+    "certificate of the user's personal store with that SHA-1 thumbprint instead, its key\n"
+    "where its provider keeps it. An expired or not yet valid certificate, one not meant for\n"
+    "digital signatures, a wrong password or a refusing key write nothing. Exit status: 0\n"
+    "FILE.sig written, 2 not written (the reason on standard error).\n"
+    "\n"
+    "--verify checks FILE against its signature (FILE.sig unless given) and prints the\n"
+    "signer, the algorithm, the signing time the signer's clock gave (not a trusted time\n"
+    "stamp), whether the signature holds over FILE's bytes as they are, whether the\n"
+    "certificate was valid at the signing time, and whether it chains to a trusted root\n"
+    "(the system's, or only the certificates of --ca); for an appendix that carries its\n"
+    "case, the case graded again. Exit status: 0 valid and trusted, 1 not valid or not\n"
+    "trusted (each reason named), 2 nothing to check.\n";
 
 int UsageError(const std::string& message) {
     std::cerr << "vertebra-grade: " << message << '\n' << kUsage << '\n';
@@ -321,6 +343,29 @@ int GradeAppendixFiles(const std::vector<const char*>& files,
     return summary.allGraded && read.size() == files.size() ? 0 : 1;
 }
 
+// Checks the signature and, for an appendix carrying its case, grades the case again.
+int Verify(const std::vector<const char*>& files, const std::vector<std::filesystem::path>& caFiles,
+           const vertebra::BatchOptions& options) {
+    const std::filesystem::path file = vertebra::PathOfArgument(files[0]);
+    std::optional<std::filesystem::path> signature;
+    if (files.size() == 2) signature = vertebra::PathOfArgument(files[1]);
+    const int status = vertebra::VerifyCommand(file, signature, caFiles, std::cout, std::cerr);
+    if (status != 2 && vertebra::IsAppendixName(file)) {
+        vertebra::AppendixReadResult read = vertebra::ReadAppendixFile(file);
+        if (read.record) {
+            std::cout << "case graded again:\n";
+            std::cout.flush();
+            const std::vector<vertebra::Appendix> one{{files[0], std::move(*read.record)}};
+            vertebra::GradeAppendices(one, vertebra::ThresholdTableDigest().value_or(std::string()),
+                                      std::cout, std::cerr, options);
+        } else {
+            std::cout << "case: none (" << read.Reason() << ")\n";
+        }
+    }
+    std::cout.flush();
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -329,6 +374,10 @@ int main(int argc, char** argv) {
     bool validate = false;
     bool study = false;
     bool repeatability = false;
+    bool sign = false;
+    bool verify = false;
+    vertebra::SignArguments signing;
+    std::vector<std::filesystem::path> caFiles;
     const char* report = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -349,6 +398,17 @@ int main(int argc, char** argv) {
         } else if (arg == "--report") {
             if (++i == argc) return UsageError("--report needs the PDF file's name");
             report = argv[i];
+        } else if (arg == "--sign") {
+            sign = true;
+        } else if (arg == "--verify") {
+            verify = true;
+        } else if (arg == "--pkcs12" || arg == "--password-file" || arg == "--certificate" ||
+                   arg == "--ca") {
+            if (++i == argc) return UsageError(arg + " needs a value");
+            if (arg == "--pkcs12") signing.pkcs12 = vertebra::PathOfArgument(argv[i]);
+            if (arg == "--password-file") signing.passwordFile = vertebra::PathOfArgument(argv[i]);
+            if (arg == "--certificate") signing.thumbprint = argv[i];
+            if (arg == "--ca") caFiles.push_back(vertebra::PathOfArgument(argv[i]));
         } else if (arg == "--values") {
             options.withValues = true;
         } else if (arg == "--decimal-comma") {
@@ -363,6 +423,18 @@ int main(int argc, char** argv) {
     }
 
     if (validate && (argc != 2)) return UsageError("--validate takes no other argument");
+    if ((sign || verify) && (study || repeatability || report != nullptr || options.withValues ||
+                             options.csv || options.decimalComma || (sign && verify)))
+        return UsageError("--sign and --verify take no other task's options");
+    if (sign && (files.size() != 1 || signing.pkcs12.empty() == signing.thumbprint.empty()))
+        return UsageError("--sign takes one FILE and either --pkcs12 KEY.p12 or --certificate");
+    if (!sign && (!signing.pkcs12.empty() || signing.passwordFile || !signing.thumbprint.empty()))
+        return UsageError("--pkcs12, --password-file and --certificate are for --sign");
+    if (sign && signing.passwordFile && signing.pkcs12.empty())
+        return UsageError("--password-file is the password of --pkcs12");
+    if (verify && (files.empty() || files.size() > 2))
+        return UsageError("--verify takes FILE and, when it is not FILE.sig, its signature");
+    if (!verify && !caFiles.empty()) return UsageError("--ca is for --verify");
     if (study && repeatability) return UsageError("--study and --repeatability are two tasks");
     if ((study || repeatability) && (options.withValues || options.csv))
         return UsageError("--values and --csv are for grading, not for a study");
@@ -374,7 +446,7 @@ int main(int argc, char** argv) {
         !files.empty() && std::all_of(files.begin(), files.end(), [](const char* file) {
             return vertebra::IsAppendixName(std::filesystem::path(file));
         });
-    if (!study && !repeatability && !appendices && files.size() > 1)
+    if (!study && !repeatability && !verify && !appendices && files.size() > 1)
         return UsageError("only one FILE may be given, or appendices (FILE.pdf) only");
 
 #ifdef _WIN32
@@ -386,6 +458,11 @@ int main(int argc, char** argv) {
 #endif
     std::ios::sync_with_stdio(false);
     if (validate) return Validate();
+    if (sign) {
+        signing.file = vertebra::PathOfArgument(files[0]);
+        return vertebra::SignCommand(signing, std::cout, std::cerr);
+    }
+    if (verify) return Verify(files, caFiles, options);
     if (study) return Study(files[0], options.decimalComma, report);
     if (repeatability) return Repeatability(files[0], files[1], options.decimalComma);
 

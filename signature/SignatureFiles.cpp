@@ -1,0 +1,56 @@
+#include "signature/SignatureFiles.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace vertebra {
+
+bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
+    std::filesystem::path temporary = path;
+    temporary += ".partial";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            error = "файл " + path.string() + " не удалось записать";
+            return false;
+        }
+    }
+    std::error_code renamed;
+    std::filesystem::rename(temporary, path, renamed);
+    if (renamed) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        error = "файл " + path.string() + " не удалось записать: " + renamed.message();
+        return false;
+    }
+    return true;
+}
+
+SignatureShape ShapeOfSignature(std::string_view bytes) noexcept {
+    if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0x30)
+        return SignatureShape::NotDer;
+    const unsigned first = static_cast<unsigned char>(bytes[1]);
+    std::size_t header = 2;
+    std::size_t length = first;
+    if (first & 0x80) {
+        const unsigned count = first & 0x7f;
+        // DER: the long form only from 128 up, in at most as many bytes as a size holds.
+        if (count == 0 || count > sizeof(std::size_t)) return SignatureShape::NotDer;
+        if (bytes.size() < 2 + count) return SignatureShape::Truncated;
+        length = 0;
+        for (unsigned i = 0; i < count; ++i)
+            length = (length << 8) | static_cast<unsigned char>(bytes[2 + i]);
+        if (length < 128 || static_cast<unsigned char>(bytes[2]) == 0)
+            return SignatureShape::NotDer;
+        header += count;
+    }
+    const std::size_t available = bytes.size() - header;
+    if (length > available) return SignatureShape::Truncated;
+    return length == available ? SignatureShape::Whole : SignatureShape::NotDer;
+}
+
+}  // namespace vertebra

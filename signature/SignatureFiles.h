@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// What the platforms' signers and checkers share of files: writing a signature whole or not at
+// all, and telling a truncated signature from something that is none, before a DER decoder
+// sees it.
+namespace vertebra {
+
+// A PKCS#12 file larger than this is not a key file; it is refused unread.
+inline constexpr std::size_t MaxKeyFileBytes = 1 << 20;
+
+// Writes BYTES to PATH through a temporary file beside it, renamed over PATH only once written
+// and flushed whole. On failure PATH is as it was, the temporary file is gone and ERROR says
+// why.
+bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string& error);
+
+// The outer DER element of BYTES: Whole when it is one SEQUENCE filling BYTES exactly;
+// Truncated when it is a SEQUENCE whose length runs past the end; NotDer otherwise (another
+// tag, a malformed length, bytes after it, nothing at all).
+enum class SignatureShape { Whole, Truncated, NotDer };
+SignatureShape ShapeOfSignature(std::string_view bytes) noexcept;
+
+}  // namespace vertebra

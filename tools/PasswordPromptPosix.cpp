@@ -1,0 +1,45 @@
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <vector>
+
+#include "tools/PasswordPrompt.h"
+
+namespace vertebra {
+
+std::optional<Secret> AskPassword(std::string_view prompt) {
+    if (isatty(STDIN_FILENO) != 1) return std::nullopt;
+    termios shown{};
+    if (tcgetattr(STDIN_FILENO, &shown) != 0) return std::nullopt;
+    termios hidden = shown;
+    hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    std::cerr << prompt << std::flush;
+    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &hidden) != 0) return std::nullopt;
+    // Read byte by byte into memory of our own, wiped after: no stdio buffer keeps the line.
+    std::vector<char> typed;
+    typed.reserve(256);
+    char c = 0;
+    bool ended = false;
+    while (typed.size() < 255) {
+        const ssize_t got = read(STDIN_FILENO, &c, 1);
+        if (got != 1) break;
+        if (c == '\n' || c == '\r') {
+            ended = true;
+            break;
+        }
+        typed.push_back(c);
+    }
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &shown);
+    std::cerr << '\n';
+    std::optional<Secret> password;
+    if (ended) password.emplace(std::string_view(typed.data(), typed.size()));
+    volatile char* bytes = typed.data();
+    for (std::size_t i = 0; i < typed.size(); ++i)
+        bytes[i] = 0;
+    c = 0;
+    return password;
+}
+
+}  // namespace vertebra

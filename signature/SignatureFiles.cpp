@@ -1,13 +1,25 @@
 #include "signature/SignatureFiles.h"
 
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <system_error>
 
 namespace vertebra {
 
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
+    // A name of its own, not to be guessed: nothing planted under it is written through, and two
+    // signers at once do not share one.
+    std::random_device random;
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".partial-%08x%08x", random(), random());
     std::filesystem::path temporary = path;
-    temporary += ".partial";
+    temporary += suffix;
+    std::error_code taken;
+    if (std::filesystem::exists(std::filesystem::symlink_status(temporary, taken))) {
+        error = "файл " + path.string() + " не удалось записать: временное имя занято";
+        return false;
+    }
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -31,8 +43,9 @@ bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, s
 }
 
 SignatureShape ShapeOfSignature(std::string_view bytes) noexcept {
-    if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0x30)
+    if (bytes.empty() || static_cast<unsigned char>(bytes[0]) != 0x30)
         return SignatureShape::NotDer;
+    if (bytes.size() < 2) return SignatureShape::Truncated;
     const unsigned first = static_cast<unsigned char>(bytes[1]);
     std::size_t header = 2;
     std::size_t length = first;

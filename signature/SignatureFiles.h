@@ -13,9 +13,9 @@ namespace vertebra {
 // A PKCS#12 file larger than this is not a key file; it is refused unread.
 inline constexpr std::size_t MaxKeyFileBytes = 1 << 20;
 
-// Writes BYTES to PATH through a temporary file beside it, renamed over PATH only once written
-// and flushed whole. On failure PATH is as it was, the temporary file is gone and ERROR says
-// why.
+// Writes BYTES to PATH through a temporary file of a random name beside it, renamed over PATH
+// only once written and flushed whole (to the system; no fsync). On failure PATH is as it was, the
+// temporary file is gone and ERROR says why.
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string& error);
 
 // The outer DER element of BYTES: Whole when it is one SEQUENCE filling BYTES exactly;

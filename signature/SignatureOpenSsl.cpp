@@ -17,6 +17,8 @@
 #include <openssl/x509v3.h>
 
 #include <unistd.h>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -144,6 +146,8 @@ const EVP_MD* DigestFor(const EVP_PKEY* key) {
     }
 }
 
+// The file's bytes into BYTES, reserved once and the reading piece wiped after: a key file's
+// bytes leave no copies behind.
 bool ReadAll(const std::filesystem::path& path, std::size_t limit, std::string& bytes,
              std::string& error) {
     std::ifstream in(path, std::ios::binary);
@@ -151,30 +155,41 @@ bool ReadAll(const std::filesystem::path& path, std::size_t limit, std::string& 
         error = "файл " + path.string() + " не читается";
         return false;
     }
+    std::error_code sized;
+    const auto size = std::filesystem::file_size(path, sized);
     bytes.clear();
+    bytes.reserve(sized ? 0 : static_cast<std::size_t>(std::min<std::uintmax_t>(size, limit)) + 1);
     char piece[65536];
+    bool ok = true;
     while (in.read(piece, sizeof piece) || in.gcount() > 0) {
         bytes.append(piece, static_cast<std::size_t>(in.gcount()));
         if (bytes.size() > limit) {
             error = "файл " + path.string() + " больше " + std::to_string(limit) + " байт";
-            return false;
+            ok = false;
+            break;
         }
     }
-    if (in.bad()) {
+    OPENSSL_cleanse(piece, sizeof piece);
+    if (ok && in.bad()) {
         error = "файл " + path.string() + " не читается";
-        return false;
+        ok = false;
     }
-    return true;
+    return ok;
 }
+
+constexpr std::time_t MaxClockSkewSeconds = 10 * 60;
 
 // Why the certificate was not valid at AT (now when signing, the signing time when checking),
 // or nothing when it was.
 std::string ValidityProblem(const X509* certificate, std::time_t at, bool signing) {
     std::time_t t = at;
-    if (X509_cmp_time(X509_get0_notBefore(certificate), &t) > 0)
+    const int from = X509_cmp_time(X509_get0_notBefore(certificate), &t);
+    const int until = X509_cmp_time(X509_get0_notAfter(certificate), &t);
+    if (from == 0 || until == 0) return "срок действия в сертификате записан неверно";
+    if (from > 0)
         return signing ? "сертификат ещё не вступил в действие"
                        : "в момент подписания сертификат ещё не действовал";
-    if (X509_cmp_time(X509_get0_notAfter(certificate), &t) < 0)
+    if (until < 0)
         return signing ? "срок действия сертификата истёк"
                        : "к моменту подписания срок действия сертификата истёк";
     return {};
@@ -188,12 +203,12 @@ Certificates ReadCertificates(const std::string& bytes) {
     while (in) {
         X509* one = PEM_read_bio_X509(in.get(), nullptr, nullptr, nullptr);
         if (one == nullptr) break;
-        sk_X509_push(certificates.get(), one);
+        if (sk_X509_push(certificates.get(), one) <= 0) X509_free(one);
     }
     if (sk_X509_num(certificates.get()) == 0) {
         const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
         if (X509* one = d2i_X509(nullptr, &p, static_cast<long>(bytes.size())))
-            sk_X509_push(certificates.get(), one);
+            if (sk_X509_push(certificates.get(), one) <= 0) X509_free(one);
     }
     ERR_clear_error();
     if (sk_X509_num(certificates.get()) == 0) return {};
@@ -202,7 +217,8 @@ Certificates ReadCertificates(const std::string& bytes) {
 
 // The ESS signing-certificate attribute (v2, or the SHA-1 v1 older signers write) against the
 // certificate the signature names: an empty text when it agrees or is absent.
-std::string SigningCertificateProblem(CMS_SignerInfo* signer, X509* certificate) {
+std::string SigningCertificateProblem(CMS_SignerInfo* signer, X509* certificate,
+                                      const STACK_OF(X509) * others) {
     auto attribute = [&](int nid) {
         return static_cast<const ASN1_STRING*>(
             CMS_signed_get0_data_by_OBJ(signer, OBJ_nid2obj(nid), -3, V_ASN1_SEQUENCE));
@@ -222,8 +238,14 @@ std::string SigningCertificateProblem(CMS_SignerInfo* signer, X509* certificate)
     }
     STACK_OF(X509)* chain = sk_X509_new_null();
     int agrees = 0;
-    if (chain != nullptr && sk_X509_push(chain, certificate) > 0 &&
-        ((v2 == nullptr) == (essV2 == nullptr)) && ((v1 == nullptr) == (essV1 == nullptr)))
+    // The signer first; the attribute may name its issuers too, which the signature carries.
+    bool listed = chain != nullptr && sk_X509_push(chain, certificate) > 0;
+    for (int i = 0; listed && others != nullptr && i < sk_X509_num(others); ++i) {
+        X509* other = sk_X509_value(others, i);
+        if (other != certificate) listed = sk_X509_push(chain, other) > 0;
+    }
+    if (listed && ((v2 == nullptr) == (essV2 == nullptr)) &&
+        ((v1 == nullptr) == (essV1 == nullptr)))
         agrees = OSSL_ESS_check_signing_certs(essV1, essV2, chain, 1);
     sk_X509_free(chain);
     ESS_SIGNING_CERT_V2_free(essV2);
@@ -246,7 +268,9 @@ SignOutcome SignFile(const std::filesystem::path& file, const std::filesystem::p
     } wipe{key.password};
 
     if (key.pkcs12.empty()) {
-        outcome.error = "не указан файл ключа (PKCS#12)";
+        outcome.error = key.thumbprint.empty()
+                            ? "не указан файл ключа (PKCS#12)"
+                            : "сертификат из хранилища выбирается по отпечатку только в Windows";
         return outcome;
     }
     LoadGostEngine();
@@ -262,8 +286,13 @@ SignOutcome SignFile(const std::filesystem::path& file, const std::filesystem::p
         outcome.error = "файл " + key.pkcs12.string() + " не является ключом PKCS#12";
         return outcome;
     }
-    if (PKCS12_mac_present(p12.get()) &&
-        PKCS12_verify_mac(p12.get(), key.password.c_str(), -1) != 1) {
+    // An empty password is written two ways, as nothing and as an empty text: either opens.
+    const char* password = key.password.c_str();
+    if (key.password.size() == 0 && PKCS12_mac_present(p12.get()) &&
+        PKCS12_verify_mac(p12.get(), password, -1) != 1 &&
+        PKCS12_verify_mac(p12.get(), nullptr, 0) == 1)
+        password = nullptr;
+    if (PKCS12_mac_present(p12.get()) && PKCS12_verify_mac(p12.get(), password, -1) != 1) {
         LastError();
         outcome.error = "неверный пароль ключа " + key.pkcs12.string();
         return outcome;
@@ -271,8 +300,7 @@ SignOutcome SignFile(const std::filesystem::path& file, const std::filesystem::p
     EVP_PKEY* rawKey = nullptr;
     X509* rawCertificate = nullptr;
     STACK_OF(X509)* rawChain = nullptr;
-    const int parsed =
-        PKCS12_parse(p12.get(), key.password.c_str(), &rawKey, &rawCertificate, &rawChain);
+    const int parsed = PKCS12_parse(p12.get(), password, &rawKey, &rawCertificate, &rawChain);
     Key privateKey(rawKey);
     Certificate certificate(rawCertificate);
     Certificates chain(rawChain);
@@ -317,7 +345,9 @@ SignOutcome SignFile(const std::filesystem::path& file, const std::filesystem::p
     }
     outcome.algorithm = AlgorithmText(privateKey.get(), digest);
 
-    Bio content(BIO_new_file(file.c_str(), "rb"));
+    std::error_code regular;
+    Bio content(std::filesystem::is_regular_file(file, regular) ? BIO_new_file(file.c_str(), "rb")
+                                                                : nullptr);
     if (!content) {
         LastError();
         outcome.error = "файл " + file.string() + " не читается";
@@ -331,7 +361,13 @@ SignOutcome SignFile(const std::filesystem::path& file, const std::filesystem::p
     bool ready = signer != nullptr;
     for (int i = 0; ready && chain && i < sk_X509_num(chain.get()); ++i)
         ready = CMS_add1_cert(cms.get(), sk_X509_value(chain.get(), i)) == 1;
-    if (!ready || CMS_final(cms.get(), content.get(), nullptr, flags) != 1) {
+    const bool signedWhole = ready && CMS_final(cms.get(), content.get(), nullptr, flags) == 1;
+    if (signedWhole && BIO_eof(content.get()) != 1) {
+        LastError();
+        outcome.error = "файл " + file.string() + " не прочитан до конца";
+        return outcome;
+    }
+    if (!signedWhole) {
         const std::string why = LastError();
         outcome.error = "ключ отказался подписать: " + (why.empty() ? "причина не названа" : why);
         return outcome;
@@ -443,11 +479,17 @@ SignatureCheck CheckSignature(const std::filesystem::path& file,
     }
     unsigned char piece[65536];
     int got = 0;
-    while ((got = BIO_read(content.get(), piece, sizeof piece)) > 0)
-        EVP_DigestUpdate(hashing.get(), piece, static_cast<std::size_t>(got));
+    bool hashed = true;
+    while (hashed && (got = BIO_read(content.get(), piece, sizeof piece)) > 0)
+        hashed = EVP_DigestUpdate(hashing.get(), piece, static_cast<std::size_t>(got)) == 1;
     unsigned char fileDigest[EVP_MAX_MD_SIZE];
     unsigned int fileDigestSize = 0;
-    EVP_DigestFinal_ex(hashing.get(), fileDigest, &fileDigestSize);
+    if (!hashed || BIO_eof(content.get()) != 1 ||
+        EVP_DigestFinal_ex(hashing.get(), fileDigest, &fileDigestSize) != 1) {
+        LastError();
+        check.problems.clear();
+        return refuse(Status::NothingToCheck, "файл " + file.string() + " не читается");
+    }
     const bool digestMatches =
         signedDigest != nullptr &&
         static_cast<unsigned>(ASN1_STRING_length(signedDigest)) == fileDigestSize &&
@@ -459,10 +501,14 @@ SignatureCheck CheckSignature(const std::filesystem::path& file,
             "файл не тот, что был подписан: он изменён или подпись от другого файла");
     check.matches = digestMatches && check.problems.empty();
 
-    if (std::string problem = SigningCertificateProblem(signer, certificate); !problem.empty()) {
+    // A certificate may sign only when its key usage allows it.
+    if ((X509_get_extension_flags(certificate) & EXFLAG_KUSAGE) != 0 &&
+        (X509_get_key_usage(certificate) & (KU_DIGITAL_SIGNATURE | KU_NON_REPUDIATION)) == 0)
+        check.problems.push_back("сертификат не предназначен для электронной подписи");
+
+    if (std::string problem = SigningCertificateProblem(signer, certificate, included.get());
+        !problem.empty())
         check.problems.push_back(problem);
-        check.matches = false;
-    }
 
     // The claimed signing time; without it the certificate is judged as of now.
     std::time_t at = std::time(nullptr);
@@ -477,6 +523,13 @@ SignatureCheck CheckSignature(const std::filesystem::path& file,
             1) {
         at = timegm(&parts);
         check.signingTime = std::chrono::system_clock::from_time_t(at);
+        // A claimed time still to come proves nothing about the certificate then: it is judged
+        // as of now. Clocks differ by minutes, not more.
+        const std::time_t now = std::time(nullptr);
+        if (at > now + MaxClockSkewSeconds) {
+            check.problems.push_back("время подписания ещё не наступило");
+            at = now;
+        }
     } else {
         check.problems.push_back("в подписи нет времени подписания");
     }

@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, SignatureShapeTest,
     testing::Values(
         ShapeCase{"Empty", "", SignatureShape::NotDer},
-        ShapeCase{"OneByte", Bytes({0x30}), SignatureShape::NotDer},
+        // A SEQUENCE cut before its length.
+        ShapeCase{"OneByte", Bytes({0x30}), SignatureShape::Truncated},
         ShapeCase{"ShortFormWhole", Bytes({0x30, 0x02, 0x05, 0x00}), SignatureShape::Whole},
         ShapeCase{"ShortFormCut", Bytes({0x30, 0x05, 0x05, 0x00}), SignatureShape::Truncated},
         // Bytes after the element: something was appended, or it is not one signature.
@@ -90,7 +91,8 @@ TEST_F(WriteWholeFileTest, AFailureKeepsTheOlderFileAndSaysWhy) {
     EXPECT_FALSE(vertebra::WriteWholeFile(path, "bytes", error));
     EXPECT_NE(error.find("taken"), std::string::npos) << error;
     EXPECT_TRUE(std::filesystem::is_directory(path / "inside"));
-    EXPECT_FALSE(std::filesystem::exists(m_folder / "taken.partial"));
+    // Nothing but the folder that was there: no temporary file left.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder), {}), 1);
     // No folder to write in at all.
     EXPECT_FALSE(vertebra::WriteWholeFile(m_folder / "missing" / "a.sig", "bytes", error));
 }

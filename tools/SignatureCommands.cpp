@@ -16,7 +16,10 @@ constexpr std::size_t MaxPasswordFileBytes = 4096;
 
 // The password file's first line, without its line end; the file's bytes are wiped after.
 std::optional<Secret> ReadPasswordFile(const std::filesystem::path& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
+    // Unbuffered: the stream's own buffer would keep a copy of the password after it is freed.
+    std::ifstream in;
+    in.rdbuf()->pubsetbuf(nullptr, 0);
+    in.open(path, std::ios::binary);
     if (!in) {
         error = "the password file " + path.string() + " cannot be read";
         return std::nullopt;

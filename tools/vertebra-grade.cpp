@@ -432,7 +432,9 @@ int main(int argc, char** argv) {
         return UsageError("--pkcs12, --password-file and --certificate are for --sign");
     if (sign && signing.passwordFile && signing.pkcs12.empty())
         return UsageError("--password-file is the password of --pkcs12");
-    if (verify && (files.empty() || files.size() > 2))
+    if (verify &&
+        (files.empty() || files.size() > 2 ||
+         (files.size() == 2 && vertebra::IsAppendixName(std::filesystem::path(files[1])))))
         return UsageError("--verify takes FILE and, when it is not FILE.sig, its signature");
     if (!verify && !caFiles.empty()) return UsageError("--ca is for --verify");
     if (study && repeatability) return UsageError("--study and --repeatability are two tasks");

@@ -116,6 +116,20 @@ openssl cms -sign -binary -cades -outform DER -md sha256 -in appendix.pdf -signe
     -inkey expired.key -out expired-signed.sig 2>/dev/null
 expect expired-at-signing 1 "к моменту подписания срок действия сертификата истёк" \
     "$grade" --verify appendix.pdf expired-signed.sig --ca ca.pem
+# Signatures that OpenSSL makes and this program does not: by a certificate not meant for
+# signing, and with a signing time still to come (the certificate valid only then).
+openssl cms -sign -binary -cades -outform DER -md sha256 -in appendix.pdf -signer encipher.pem \
+    -inkey encipher.key -out encipher-signed.sig 2>/dev/null
+expect not-for-signing 1 "сертификат не предназначен для электронной подписи" \
+    "$grade" --verify appendix.pdf encipher-signed.sig --ca ca.pem
+faketime -f "$(date -u -d "+401 days" "+%Y-%m-%d %H:%M:%S")" openssl cms -sign -binary -cades \
+    -outform DER -md sha256 -in appendix.pdf -signer future.pem -inkey future.key \
+    -out future-signed.sig 2>/dev/null
+expect signed-in-the-future 1 "время подписания ещё не наступило" \
+    "$grade" --verify appendix.pdf future-signed.sig --ca ca.pem
+grep -q "сертификат ещё не действовал" signed-in-the-future.out ||
+    fail "signed-in-the-future: the certificate is not judged as of now"
+
 # Signed while the certificate was valid, checked after it expired: still valid. (The clock is
 # set by a preloaded library, which AddressSanitizer must be told to allow.)
 cp appendix.pdf then.pdf
@@ -140,7 +154,10 @@ expect not-a-key 2 "не является ключом PKCS#12" "$grade" --sign 
 expect no-terminal 2 "no terminal to ask the key's password on" "$grade" --sign kept.pdf \
     --pkcs12 rsa.p12
 [ "$(cat kept.pdf.sig)" = "прежняя подпись" ] || fail "a failed signing changed the signature already there"
-ls ./*.partial >/dev/null 2>&1 && fail "a failed signing left its temporary file: $(ls ./*.partial)"
+ls ./*.partial-* >/dev/null 2>&1 && fail "a failed signing left its temporary file: $(ls ./*.partial-*)"
+mkdir folder.pdf
+expect not-a-file 2 "не читается" "$grade" --sign folder.pdf --pkcs12 rsa.p12 --password-file password
+[ -e folder.pdf.sig ] && fail "a folder was signed"
 
 [ "$failures" = 0 ] || { echo "$failures checks failed"; exit 1; }
 rm -rf "$work"

@@ -28,11 +28,15 @@ Secret::~Secret() {
     Wipe();
 }
 
-void Secret::Wipe() noexcept {
+void WipeMemory(char* bytes, std::size_t size) noexcept {
     // Through a volatile pointer, so that the compiler cannot drop the stores as dead.
-    volatile char* bytes = m_bytes.data();
-    for (std::size_t i = 0; i < m_bytes.size(); ++i)
-        bytes[i] = 0;
+    volatile char* wiped = bytes;
+    for (std::size_t i = 0; i < size; ++i)
+        wiped[i] = 0;
+}
+
+void Secret::Wipe() noexcept {
+    WipeMemory(m_bytes.data(), m_bytes.size());
     m_bytes.clear();
 }
 

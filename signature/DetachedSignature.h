@@ -10,6 +10,9 @@
 
 namespace vertebra {
 
+// Overwrites SIZE bytes at BYTES with zeros, stores the compiler may not drop as dead.
+void WipeMemory(char* bytes, std::size_t size) noexcept;
+
 // A password or PIN: kept in memory of its own that is wiped when it goes, never copied, never
 // written anywhere. Moving hands the memory over; the source is left empty.
 class Secret {

@@ -16,14 +16,13 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
-#include <unistd.h>
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "signature/DetachedSignature.h"
@@ -179,6 +178,36 @@ bool ReadAll(const std::filesystem::path& path, std::size_t limit, std::string& 
 
 constexpr std::time_t MaxClockSkewSeconds = 10 * 60;
 
+// Whether the certificate's key usage, when it has one, allows one of USAGES.
+bool KeyUsageAllows(X509* certificate, std::uint32_t usages) {
+    return (X509_get_extension_flags(certificate) & EXFLAG_KUSAGE) == 0 ||
+           (X509_get_key_usage(certificate) & usages) != 0;
+}
+
+// FILE's digest by DIGEST, the file read in pieces to its end; nothing when it cannot be read
+// whole.
+std::optional<std::string> DigestOfFile(const std::filesystem::path& file, const EVP_MD* digest) {
+    Bio content(BIO_new_file(file.c_str(), "rb"));
+    MdContext hashing(EVP_MD_CTX_new());
+    if (!content || !hashing || EVP_DigestInit_ex(hashing.get(), digest, nullptr) != 1) {
+        LastError();
+        return std::nullopt;
+    }
+    unsigned char piece[65536];
+    int got = 0;
+    bool hashed = true;
+    while (hashed && (got = BIO_read(content.get(), piece, sizeof piece)) > 0)
+        hashed = EVP_DigestUpdate(hashing.get(), piece, static_cast<std::size_t>(got)) == 1;
+    unsigned char value[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (!hashed || BIO_eof(content.get()) != 1 ||
+        EVP_DigestFinal_ex(hashing.get(), value, &size) != 1) {
+        LastError();
+        return std::nullopt;
+    }
+    return std::string(reinterpret_cast<const char*>(value), size);
+}
+
 // Why the certificate was not valid at AT (now when signing, the signing time when checking),
 // or nothing when it was.
 std::string ValidityProblem(const X509* certificate, std::time_t at, bool signing) {
@@ -288,14 +317,14 @@ SignOutcome SignFile(const std::filesystem::path& file, const std::filesystem::p
     }
     // An empty password is written two ways, as nothing and as an empty text: either opens.
     const char* password = key.password.c_str();
-    if (key.password.size() == 0 && PKCS12_mac_present(p12.get()) &&
-        PKCS12_verify_mac(p12.get(), password, -1) != 1 &&
-        PKCS12_verify_mac(p12.get(), nullptr, 0) == 1)
-        password = nullptr;
     if (PKCS12_mac_present(p12.get()) && PKCS12_verify_mac(p12.get(), password, -1) != 1) {
-        LastError();
-        outcome.error = "неверный пароль ключа " + key.pkcs12.string();
-        return outcome;
+        if (key.password.size() == 0 && PKCS12_verify_mac(p12.get(), nullptr, 0) == 1) {
+            password = nullptr;
+        } else {
+            LastError();
+            outcome.error = "неверный пароль ключа " + key.pkcs12.string();
+            return outcome;
+        }
     }
     EVP_PKEY* rawKey = nullptr;
     X509* rawCertificate = nullptr;
@@ -327,20 +356,18 @@ SignOutcome SignFile(const std::filesystem::path& file, const std::filesystem::p
         outcome.error = problem + " (" + outcome.signer.subject + ")";
         return outcome;
     }
-    if ((X509_get_extension_flags(certificate.get()) & EXFLAG_KUSAGE) != 0 &&
-        (X509_get_key_usage(certificate.get()) & KU_DIGITAL_SIGNATURE) == 0) {
+    if (!KeyUsageAllows(certificate.get(), KU_DIGITAL_SIGNATURE)) {
         outcome.error = "сертификат " + outcome.signer.subject +
                         " не предназначен для электронной подписи (нет digitalSignature)";
         return outcome;
     }
     const EVP_MD* digest = DigestFor(privateKey.get());
     if (digest == nullptr) {
-        outcome.error = "ключ типа " + NidName(EVP_PKEY_get_base_id(privateKey.get())) +
+        const int type = EVP_PKEY_get_base_id(privateKey.get());
+        const bool gost = type == NID_id_GostR3410_2012_256 || type == NID_id_GostR3410_2012_512;
+        outcome.error = "ключ типа " + NidName(type) +
                         " не поддерживается: подписывают ключи RSA, ECDSA и ГОСТ Р 34.10-2012" +
-                        (EVP_PKEY_get_base_id(privateKey.get()) == NID_id_GostR3410_2012_256 ||
-                                 EVP_PKEY_get_base_id(privateKey.get()) == NID_id_GostR3410_2012_512
-                             ? " (нужен libengine-gost-openssl)"
-                             : "");
+                        (gost ? " (нужен libengine-gost-openssl)" : "");
         return outcome;
     }
     outcome.algorithm = AlgorithmText(privateKey.get(), digest);
@@ -470,30 +497,16 @@ SignatureCheck CheckSignature(const std::filesystem::path& file,
     const ASN1_OCTET_STRING* signedDigest =
         static_cast<const ASN1_OCTET_STRING*>(CMS_signed_get0_data_by_OBJ(
             signer, OBJ_nid2obj(NID_pkcs9_messageDigest), -3, V_ASN1_OCTET_STRING));
-    Bio content(BIO_new_file(file.c_str(), "rb"));
-    MdContext hashing(EVP_MD_CTX_new());
-    if (!content || !hashing || EVP_DigestInit_ex(hashing.get(), digest, nullptr) != 1) {
-        LastError();
-        check.problems.clear();
-        return refuse(Status::NothingToCheck, "файл " + file.string() + " не читается");
-    }
-    unsigned char piece[65536];
-    int got = 0;
-    bool hashed = true;
-    while (hashed && (got = BIO_read(content.get(), piece, sizeof piece)) > 0)
-        hashed = EVP_DigestUpdate(hashing.get(), piece, static_cast<std::size_t>(got)) == 1;
-    unsigned char fileDigest[EVP_MAX_MD_SIZE];
-    unsigned int fileDigestSize = 0;
-    if (!hashed || BIO_eof(content.get()) != 1 ||
-        EVP_DigestFinal_ex(hashing.get(), fileDigest, &fileDigestSize) != 1) {
-        LastError();
+    const std::optional<std::string> fileDigest = DigestOfFile(file, digest);
+    if (!fileDigest) {
         check.problems.clear();
         return refuse(Status::NothingToCheck, "файл " + file.string() + " не читается");
     }
     const bool digestMatches =
         signedDigest != nullptr &&
-        static_cast<unsigned>(ASN1_STRING_length(signedDigest)) == fileDigestSize &&
-        CRYPTO_memcmp(ASN1_STRING_get0_data(signedDigest), fileDigest, fileDigestSize) == 0;
+        static_cast<std::size_t>(ASN1_STRING_length(signedDigest)) == fileDigest->size() &&
+        CRYPTO_memcmp(ASN1_STRING_get0_data(signedDigest), fileDigest->data(),
+                      fileDigest->size()) == 0;
     if (signedDigest == nullptr)
         check.problems.push_back("в подписи нет дайджеста подписанного файла");
     else if (!digestMatches)
@@ -502,8 +515,7 @@ SignatureCheck CheckSignature(const std::filesystem::path& file,
     check.matches = digestMatches && check.problems.empty();
 
     // A certificate may sign only when its key usage allows it.
-    if ((X509_get_extension_flags(certificate) & EXFLAG_KUSAGE) != 0 &&
-        (X509_get_key_usage(certificate) & (KU_DIGITAL_SIGNATURE | KU_NON_REPUDIATION)) == 0)
+    if (!KeyUsageAllows(certificate, KU_DIGITAL_SIGNATURE | KU_NON_REPUDIATION))
         check.problems.push_back("сертификат не предназначен для электронной подписи");
 
     if (std::string problem = SigningCertificateProblem(signer, certificate, included.get());

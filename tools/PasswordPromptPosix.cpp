@@ -60,10 +60,8 @@ std::optional<Secret> AskPassword(std::string_view prompt) {
     std::cerr << '\n';
     std::optional<Secret> password;
     if (ended) password.emplace(std::string_view(typed.data(), typed.size()));
-    volatile char* bytes = typed.data();
-    for (std::size_t i = 0; i < typed.size(); ++i)
-        bytes[i] = 0;
-    c = 0;
+    WipeMemory(typed.data(), typed.size());
+    WipeMemory(&c, 1);
     return password;
 }
 

@@ -32,9 +32,9 @@ std::optional<Secret> AskPassword(std::string_view prompt) {
             WideCharToMultiByte(CP_UTF8, 0, typed.data(), static_cast<int>(length), bytes.data(),
                                 size, nullptr, nullptr);
         password.emplace(std::string_view(bytes.data(), bytes.size()));
-        SecureZeroMemory(bytes.data(), bytes.size());
+        WipeMemory(bytes.data(), bytes.size());
     }
-    SecureZeroMemory(typed.data(), typed.size() * sizeof(wchar_t));
+    WipeMemory(reinterpret_cast<char*>(typed.data()), typed.size() * sizeof(wchar_t));
     return password;
 }
 

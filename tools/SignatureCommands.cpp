@@ -38,9 +38,7 @@ std::optional<Secret> ReadPasswordFile(const std::filesystem::path& path, std::s
             ++length;
         password.emplace(std::string_view(bytes.data(), length));
     }
-    volatile char* wipe = bytes.data();
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        wipe[i] = 0;
+    WipeMemory(bytes.data(), bytes.size());
     return password;
 }
 

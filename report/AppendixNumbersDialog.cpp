@@ -1,5 +1,6 @@
 #include "report/AppendixNumbersDialog.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -30,6 +31,8 @@ AppendixNumbersDialog::AppendixNumbersDialog(const AppendixNumbers& numbers, QWi
     };
     m_appendix = field("AppendixNumber", numbers.appendix);
     m_conclusion = field("ConclusionNumber", numbers.conclusion);
+    m_sign = new QCheckBox(QStringLiteral("Подписать электронной подписью"), this);
+    m_sign->setObjectName(QStringLiteral("SignAppendix"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("AppendixNumbersButtons"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -38,13 +41,19 @@ AppendixNumbersDialog::AppendixNumbersDialog(const AppendixNumbers& numbers, QWi
     auto* layout = new QFormLayout(this);
     layout->addRow(QStringLiteral("Приложение №"), m_appendix);
     layout->addRow(QStringLiteral("к заключению эксперта ( к акту ) №"), m_conclusion);
+    layout->addRow(m_sign);
     layout->addRow(buttons);
-    // The buttons come after the two numbers in the tab order, the appendix's number first.
+    // The appendix's number first, then the conclusion's, the choice to sign, the buttons.
     setTabOrder(m_appendix, m_conclusion);
-    setTabOrder(m_conclusion, buttons);
+    setTabOrder(m_conclusion, m_sign);
+    setTabOrder(m_sign, buttons);
     m_appendix->setFocus(Qt::OtherFocusReason);
 }
 
 AppendixNumbers AppendixNumbersDialog::Numbers() const {
     return {m_appendix->text(), m_conclusion->text()};
+}
+
+bool AppendixNumbersDialog::Sign() const {
+    return m_sign->isChecked();
 }

@@ -1,19 +1,38 @@
 #include "report/PreviewDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
+#include <QStandardPaths>
 
 #include "report/AppendixNumbersDialog.h"
+#include "report/PasswordDialog.h"
 
 namespace {
 
 class QtDialogs : public PreviewDialogs {
 public:
-    std::optional<AppendixNumbers> AskAppendixNumbers(QWidget* parent,
-                                                      const AppendixNumbers& current) override {
+    std::optional<SavingChoice> AskAppendixNumbers(QWidget* parent,
+                                                   const AppendixNumbers& current) override {
         AppendixNumbersDialog dialog(current, parent);
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-        return dialog.Numbers();
+        return SavingChoice{dialog.Numbers(), dialog.Sign()};
+    }
+
+    std::optional<vertebra::SigningKey> ChooseSigningKey(QWidget* parent,
+                                                         const QString& file) override {
+        const QString key = QFileDialog::getOpenFileName(
+            parent, QStringLiteral("Ключ подписи для %1").arg(QFileInfo(file).fileName()),
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+            QStringLiteral("PKCS#12 (*.p12 *.pfx);;Все файлы (*)"));
+        if (key.isEmpty()) return std::nullopt;
+        PasswordDialog dialog(QDir::toNativeSeparators(key), parent);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        vertebra::SigningKey chosen;
+        chosen.pkcs12 = std::filesystem::path(key.toStdU16String());
+        chosen.password = dialog.TakePassword();
+        return chosen;
     }
 
     QString SaveFileName(QWidget* parent, const QString& caption, const QString& suggested,

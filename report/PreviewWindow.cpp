@@ -98,16 +98,17 @@ bool PreviewWindow::SaveAsPdf(const QString& path, QString* error) const {
 }
 
 void PreviewWindow::AskAndSaveAsPdf() {
-    const std::optional<AppendixNumbers> numbers =
+    const std::optional<SavingChoice> choice =
         PreviewDialogs::Current().AskAppendixNumbers(this, m_facts.numbers);
-    if (!numbers) return;
-    if (*numbers != m_facts.numbers) {
-        m_facts.numbers = *numbers;
-        SetAppendixNumbers(m_page, *numbers);
+    if (!choice) return;
+    const AppendixNumbers& numbers = choice->numbers;
+    if (numbers != m_facts.numbers) {
+        m_facts.numbers = numbers;
+        SetAppendixNumbers(m_page, numbers);
         m_view->updatePreview();
-        if (m_actions.numbersChosen) m_actions.numbersChosen(*numbers);
+        if (m_actions.numbersChosen) m_actions.numbersChosen(numbers);
     }
-    const QString name = SuggestedAppendixName(*numbers, QDate::currentDate());
+    const QString name = SuggestedAppendixName(numbers, QDate::currentDate());
     const QString suggested =
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
     const QString path = PreviewDialogs::Current().SaveFileName(
@@ -116,5 +117,25 @@ void PreviewWindow::AskAndSaveAsPdf() {
     QString error;
     if (!SaveAsPdf(path, &error)) {
         m_actions.reportError(QStringLiteral("Не удалось записать файл %1: %2").arg(path, error));
+        return;
+    }
+    if (choice->sign) SignSaved(path);
+}
+
+void PreviewWindow::SignSaved(const QString& path) {
+    const QString shown = QDir::toNativeSeparators(path);
+    std::optional<vertebra::SigningKey> key =
+        PreviewDialogs::Current().ChooseSigningKey(this, path);
+    if (!key) {
+        m_actions.reportError(
+            QStringLiteral("Файл %1 сохранён без подписи: ключ подписи не выбран").arg(shown));
+        return;
+    }
+    const std::filesystem::path file(path.toStdU16String());
+    const vertebra::SignOutcome outcome =
+        vertebra::SignFile(file, vertebra::SignatureFileOf(file), *key);
+    if (!outcome.written) {
+        m_actions.reportError(QStringLiteral("Файл %1 сохранён, но не подписан: %2")
+                                  .arg(shown, QString::fromStdString(outcome.error)));
     }
 }

@@ -47,10 +47,14 @@ public slots:
     void PrinterSetup();
     // Asks for the appendix's numbers (cancelling ends here, nothing written), puts them on the
     // page shown and hands them on, then asks where to save, offering SuggestedAppendixName for
-    // today in the user's documents folder; a failure goes to the error reporter.
+    // today in the user's documents folder; a failure goes to the error reporter. When the user
+    // chose to sign, the PDF once written is signed (SignSaved).
     void AskAndSaveAsPdf();
 
 private:
+    // Asks for the expert's key and writes PATH's detached signature beside it; a cancelled
+    // choice or a signature that fails leaves the PDF as saved, writes no signature and says why.
+    void SignSaved(const QString& path);
     void PaintOn(QPrinter* printer) const;
 
     ReportPage m_page;

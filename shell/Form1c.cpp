@@ -36,6 +36,7 @@
 #include "shell/FontStandIns.h"
 #include "shell/FormLoader.h"
 #include "shell/InputCell.h"
+#include "signature/DetachedSignature.h"
 
 TForm1* Form1 = nullptr;
 
@@ -141,6 +142,7 @@ TForm1::TForm1(const QString& description)
 
     emit create();
     m_kept = CurrentState();
+    m_title = windowTitle();
 }
 
 QLineEdit* TForm1::Edit(int n) const {
@@ -190,6 +192,8 @@ void TForm1::EditChanged() {
         });
         if (empty && SculpForm && SculpForm->Numbers() != AppendixNumbers{})
             SculpForm->SetNumbers({});
+        // The signature spoke of the case as opened, not of one changed since.
+        if (!m_signatureNote.isEmpty() && HasUnkeptChanges()) ShowSignatureNote({});
     });
 }
 
@@ -277,6 +281,49 @@ void TForm1::ShowCase(const vertebra::CarriedCase& carried) {
     if (SculpForm) SculpForm->SetNumbers(state.numbers);
 }
 
+namespace {
+
+// The signer's common name when the subject has one, else the whole subject.
+QString SignerShown(const vertebra::SignerName& signer) {
+    const QString subject = QString::fromStdString(signer.subject);
+    for (const QString& part : subject.split(QLatin1Char(','))) {
+        if (part.trimmed().startsWith(QLatin1String("CN="))) return part.trimmed().mid(3);
+    }
+    return subject;
+}
+
+QString Joined(const std::vector<std::string>& problems) {
+    QStringList list;
+    for (const std::string& p : problems)
+        list << QString::fromStdString(p);
+    return list.join(QStringLiteral("; "));
+}
+
+}  // namespace
+
+QString TForm1::SignatureNoteFor(const QString& path) {
+    const std::filesystem::path file(path.toStdU16String());
+    const std::filesystem::path signature = vertebra::SignatureFileOf(file);
+    std::error_code error;
+    if (!std::filesystem::exists(signature, error)) return {};
+    const vertebra::SignatureCheck check = vertebra::CheckSignature(file, signature, {});
+    using Status = vertebra::SignatureCheck::Status;
+    const QString signer = SignerShown(check.signer);
+    if (check.status == Status::Valid)
+        return QStringLiteral("подписано: %1, подпись верна").arg(signer);
+    if (check.status == Status::NothingToCheck)
+        return QStringLiteral("подпись не проверена: %1").arg(Joined(check.problems));
+    if (!check.matches)
+        return QStringLiteral("подпись не сходится с файлом: %1").arg(Joined(check.problems));
+    return QStringLiteral("подписано: %1, файл не изменён, но подпись не подтверждена: %2")
+        .arg(signer, Joined(check.problems));
+}
+
+void TForm1::ShowSignatureNote(const QString& note) {
+    m_signatureNote = note;
+    setWindowTitle(note.isEmpty() ? m_title : m_title + QStringLiteral(" — ") + note);
+}
+
 bool TForm1::OpenCase(const QString& path) {
     bool opened = false;
     RunHandler([&] {
@@ -296,6 +343,7 @@ bool TForm1::OpenCase(const QString& path) {
         ShowCase(*read.record);
         m_kept = CurrentState();
         opened = true;
+        ShowSignatureNote(SignatureNoteFor(path));
 
         std::array<std::string, MeasurementCount> grades;
         for (int i = 0; i < MeasurementCount; ++i)

@@ -42,7 +42,11 @@ public:
     // it was; typed values neither printed nor saved are replaced only when the user agrees.
     // Where the grades or the table the file carried differ from this program's, one error box
     // says so, and the window shows this program's grades. Returns whether the case was opened.
+    // When the file's detached signature lies beside it, the window's title says who signed it
+    // and whether the signature still holds (SignatureNote), until the case shown is changed.
     bool OpenCase(const QString& path);
+    // What the title says of the opened appendix's signature; empty when there is none.
+    QString SignatureNote() const { return m_signatureNote; }
 
     // Whether what the window holds (texts, expert, conclusion, numbers) differs from what was
     // last printed, saved as a PDF or opened: what opening another case would lose.
@@ -88,6 +92,10 @@ private:
     CaseState CurrentState() const;
     static CaseState StateOf(const vertebra::CarriedCase& carried);
     void ShowCase(const vertebra::CarriedCase& carried);
+    // The signature beside PATH checked against it and the system's trusted roots, in a few of
+    // the window's words; empty when PATH has no signature file.
+    static QString SignatureNoteFor(const QString& path);
+    void ShowSignatureNote(const QString& note);
 
     template <class T>
     T* Control(const char* name) const;
@@ -99,6 +107,8 @@ private:
     std::array<QRadioButton*, 3> m_conclusion{};
     bool m_shown = false;
     CaseState m_kept;  // as last printed, saved or opened; the empty window at first
+    QString m_title;   // the layout's title, before any note
+    QString m_signatureNote;
 };
 
 // The one measurement window, the application's main window.

@@ -1,9 +1,10 @@
-// The dialog that asks for the appendix's two numbers, driven by keys and the clipboard,
-// offscreen.
+// The dialogs that ask for the appendix's two numbers and for the signing key's password, driven
+// by keys and the clipboard, offscreen.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
@@ -12,6 +13,7 @@
 
 #include "KeyTyping.h"
 #include "report/AppendixNumbersDialog.h"
+#include "report/PasswordDialog.h"
 
 namespace {
 
@@ -85,4 +87,48 @@ TEST(AppendixNumbersDialog, RefusesWhatTheLineCannotHoldNeverCutting) {
     EXPECT_TRUE(IsAcceptableNumber(longest));
     EXPECT_FALSE(IsAcceptableNumber(longest + "0"));
     EXPECT_FALSE(IsAcceptableNumber("1\t2"));
+}
+
+// Signing is the user's choice each time, after the two numbers in the tab order.
+TEST(AppendixNumbersDialog, SigningIsOffUntilChosenAfterTheNumbers) {
+    for (const bool chosen : {false, true}) {
+        AppendixNumbersDialog dialog({"1", "2"}, nullptr);
+        QTimer::singleShot(0, &dialog, [&] {
+            while (QApplication::focusWidget() == nullptr)
+                QTest::qWait(10);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            auto* sign = dialog.findChild<QCheckBox*>("SignAppendix");
+            EXPECT_EQ(QApplication::focusWidget(), sign);
+            EXPECT_EQ(sign->text(), "Подписать электронной подписью");
+            EXPECT_FALSE(sign->isChecked());
+            if (chosen) QTest::keyClick(sign, Qt::Key_Space);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (dialog.isVisible()) dialog.reject();
+        });
+        ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+        EXPECT_EQ(dialog.Sign(), chosen);
+        EXPECT_EQ(dialog.Numbers(), (AppendixNumbers{"1", "2"}));
+    }
+}
+
+// The password is typed unseen, taken out once, and the field keeps nothing of it.
+TEST(PasswordDialog, MaskedTakenOnceAndLeavesNothingInTheField) {
+    PasswordDialog dialog("expert.p12", nullptr);
+    QTimer::singleShot(0, &dialog, [&] {
+        while (QApplication::focusWidget() == nullptr)
+            QTest::qWait(10);
+        auto* field = dialog.findChild<QLineEdit*>("KeyPassword");
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+        TypeKeys(field, "пароль 1");
+        QTest::keyClick(field, Qt::Key_Return);
+        if (dialog.isVisible()) dialog.reject();
+    });
+    ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+    const vertebra::Secret password = dialog.TakePassword();
+    EXPECT_STREQ(password.c_str(), "пароль 1");
+    auto* field = dialog.findChild<QLineEdit*>("KeyPassword");
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(dialog.TakePassword().size(), 0u);
 }

@@ -18,6 +18,7 @@ ModalAnswers::~ModalAnswers() {
     SetErrorBoxPresenter(std::move(m_previous));
     EXPECT_TRUE(m_numbers.empty()) << "a numbers' dialog was expected and never came";
     EXPECT_TRUE(m_paths.empty()) << "a file chooser was expected and never came";
+    EXPECT_TRUE(m_keys.empty()) << "a choice of a signing key was expected and never came";
     EXPECT_TRUE(m_openPaths.empty()) << "an open-file dialog was expected and never came";
     EXPECT_TRUE(m_answers.empty()) << "a question was expected and never came";
     EXPECT_TRUE(m_setups.empty()) << "a printer setup was expected and never came";
@@ -30,12 +31,12 @@ QStringList ModalAnswers::Texts() const {
     return texts;
 }
 
-void ModalAnswers::AnswerAppendixNumbers(std::optional<AppendixNumbers> numbers) {
-    m_numbers.push_back({numbers.has_value(), numbers.value_or(AppendixNumbers{})});
+void ModalAnswers::AnswerAppendixNumbers(std::optional<AppendixNumbers> numbers, bool sign) {
+    m_numbers.push_back({numbers.has_value(), numbers.value_or(AppendixNumbers{}), sign});
 }
 
-std::optional<AppendixNumbers> ModalAnswers::AskAppendixNumbers(QWidget*,
-                                                                const AppendixNumbers& current) {
+std::optional<SavingChoice> ModalAnswers::AskAppendixNumbers(QWidget*,
+                                                             const AppendixNumbers& current) {
     m_offeredNumbers.push_back(current);
     if (m_numbers.empty()) {
         ADD_FAILURE() << "a numbers' dialog was asked with no answer given";
@@ -44,7 +45,27 @@ std::optional<AppendixNumbers> ModalAnswers::AskAppendixNumbers(QWidget*,
     const NumbersAnswer answer = m_numbers.front();
     m_numbers.pop_front();
     if (!answer.given) return std::nullopt;
-    return answer.numbers;
+    return SavingChoice{answer.numbers, answer.sign};
+}
+
+void ModalAnswers::AnswerSigningKey(std::optional<std::filesystem::path> pkcs12,
+                                    const std::string& password) {
+    m_keys.push_back({std::move(pkcs12), password});
+}
+
+std::optional<vertebra::SigningKey> ModalAnswers::ChooseSigningKey(QWidget*, const QString& file) {
+    m_filesToSign << file;
+    if (m_keys.empty()) {
+        ADD_FAILURE() << "a signing key was asked for with no answer given";
+        return std::nullopt;
+    }
+    const KeyAnswer answer = m_keys.front();
+    m_keys.pop_front();
+    if (!answer.pkcs12) return std::nullopt;
+    vertebra::SigningKey key;
+    key.pkcs12 = *answer.pkcs12;
+    key.password = vertebra::Secret(answer.password);
+    return key;
 }
 
 void ModalAnswers::AnswerFileChooser(const QString& path) {

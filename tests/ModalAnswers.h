@@ -8,8 +8,10 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "QStringPrinter.h"
@@ -33,8 +35,9 @@ public:
     // The texts of the error boxes shown, in order.
     QStringList Texts() const;
 
-    // The next numbers' dialog answers with `numbers`; nothing cancels it.
-    void AnswerAppendixNumbers(std::optional<AppendixNumbers> numbers);
+    // The next numbers' dialog answers with `numbers`, choosing to sign or not; nothing cancels
+    // it.
+    void AnswerAppendixNumbers(std::optional<AppendixNumbers> numbers, bool sign = false);
     // The numbers each numbers' dialog offered, in order.
     const std::vector<AppendixNumbers>& OfferedNumbers() const { return m_offeredNumbers; }
     // The next file chooser answers with `path`; an empty path cancels it.
@@ -45,8 +48,16 @@ public:
     // the user confirms.
     void AnswerPrinterSetup(std::function<bool(QPrinter&)> setUp);
 
-    std::optional<AppendixNumbers> AskAppendixNumbers(QWidget* parent,
-                                                      const AppendixNumbers& current) override;
+    // The next choice of a signing key answers with the key file and its password; nothing
+    // cancels it.
+    void AnswerSigningKey(std::optional<std::filesystem::path> pkcs12, const std::string& password);
+    // The files each choice of a signing key was asked for, in order.
+    const QStringList& FilesToSign() const { return m_filesToSign; }
+
+    std::optional<SavingChoice> AskAppendixNumbers(QWidget* parent,
+                                                   const AppendixNumbers& current) override;
+    std::optional<vertebra::SigningKey> ChooseSigningKey(QWidget* parent,
+                                                         const QString& file) override;
     // The next open-file dialog answers with `path`; an empty path cancels it.
     void AnswerOpenFile(const QString& path);
     // The next question is answered yes or no.
@@ -66,7 +77,14 @@ private:
     struct NumbersAnswer {
         bool given;  // false: the dialog is cancelled
         AppendixNumbers numbers;
+        bool sign;
     };
+    struct KeyAnswer {
+        std::optional<std::filesystem::path> pkcs12;
+        std::string password;
+    };
+    std::deque<KeyAnswer> m_keys;
+    QStringList m_filesToSign;
     std::deque<NumbersAnswer> m_numbers;
     std::vector<AppendixNumbers> m_offeredNumbers;
     std::deque<QString> m_paths;

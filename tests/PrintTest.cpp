@@ -36,6 +36,7 @@
 #include "report/PrForm.h"
 #include "report/PreviewWindow.h"
 #include "shell/Form1c.h"
+#include "signature/DetachedSignature.h"
 
 namespace {
 
@@ -648,6 +649,153 @@ TEST_F(AppendixCase, ASavedAppendixOpensAgainExactlyAndIsGradedAgain) {
     // Nothing unkept: the next opening asks nothing.
     EXPECT_TRUE(m_form->OpenCase(path));
     EXPECT_EQ(answers.Questions().size(), 2);
+}
+
+// --- Signed where it is saved
+// ---------------------------------------------------------------------
+
+namespace {
+
+// The expert's key, made here by the system's OpenSSL: an ECDSA key and its self-signed
+// certificate meant for signing, the pair in a PKCS#12 file under KeyPassword.
+struct TestKey {
+    QString pkcs12;
+    QString certificate;  // PEM
+};
+constexpr const char* KeyPassword = "expert-2026";
+
+TestKey MakeTestKey(const QDir& folder) {
+    const TestKey key{folder.filePath("expert.p12"), folder.filePath("expert.pem")};
+    const QString secret = folder.filePath("expert.key");
+    EXPECT_EQ(RunOnHost("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt",
+                                    "ec_paramgen_curve:P-256", "-nodes", "-keyout", secret, "-out",
+                                    key.certificate, "-days", "30", "-subj", "/CN=Test Expert",
+                                    "-addext", "keyUsage=critical,digitalSignature,nonRepudiation"})
+                  .status,
+              0);
+    EXPECT_EQ(
+        RunOnHost("openssl", {"pkcs12", "-export", "-inkey", secret, "-in", key.certificate, "-out",
+                              key.pkcs12, "-passout", QStringLiteral("pass:") + KeyPassword})
+            .status,
+        0);
+    QFile::remove(secret);
+    return key;
+}
+
+std::filesystem::path PathOf(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
+
+}  // namespace
+
+class SignedAppendix : public AppendixCase {
+protected:
+    // Saves the typed case from a preview into `path`, choosing to sign, the key choice answered
+    // with `pkcs12` (nothing: cancelled) and `password`.
+    void SaveSigned(const QString& path, std::optional<QString> pkcs12, const char* password,
+                    ModalAnswers& answers) {
+        WithPreview([this] { Click("SpeedButton2"); },
+                    [&](PreviewWindow* preview) {
+                        answers.AnswerAppendixNumbers(AppendixNumbers{"5", "6/2026"}, true);
+                        answers.AnswerFileChooser(path);
+                        answers.AnswerSigningKey(
+                            pkcs12 ? std::optional(PathOf(*pkcs12)) : std::nullopt, password);
+                        preview->findChild<QAction*>("SaveAsPdf")->trigger();
+                    });
+        EXPECT_EQ(answers.FilesToSign(), QStringList({path}));
+    }
+};
+
+TEST_F(SignedAppendix, TheSignatureIsWrittenBesideThePdfAndTheOpenedCaseSaysWhoSigned) {
+    const TestKey key = MakeTestKey(QDir(m_target.path()));
+    TypeSomeTexts();
+    ModalAnswers answers;
+    const QString path = m_target.filePath("signed.pdf");
+    SaveSigned(path, key.pkcs12, KeyPassword, answers);
+    const std::filesystem::path signature = vertebra::SignatureFileOf(PathOf(path));
+    if (OnWindows()) {
+        // No signer in the Windows build yet: the PDF stays saved, unsigned, and the box says so.
+        ASSERT_EQ(answers.Texts().size(), 1);
+        EXPECT_TRUE(answers.Texts()[0].startsWith("Файл " + QDir::toNativeSeparators(path) +
+                                                  " сохранён, но не подписан: "));
+        EXPECT_TRUE(vertebra::ReadAppendixFile(PathOf(path)).record);
+        EXPECT_FALSE(std::filesystem::exists(signature));
+        return;
+    }
+    ASSERT_EQ(answers.Texts(), QStringList());
+    const vertebra::SignatureCheck check =
+        vertebra::CheckSignature(PathOf(path), signature, {{PathOf(key.certificate)}});
+    EXPECT_EQ(check.status, vertebra::SignatureCheck::Status::Valid);
+    EXPECT_EQ(check.signer.subject, "CN=Test Expert");
+    EXPECT_TRUE(check.matches);
+
+    const QString title = m_form->windowTitle();
+    auto opened = [&](const char* why) {
+        EXPECT_TRUE(m_form->OpenCase(path)) << why;
+        EXPECT_EQ(m_form->windowTitle(), title + " — " + m_form->SignatureNote()) << why;
+        return m_form->SignatureNote();
+    };
+    // Trusted when the system's roots include the expert's certificate.
+    qputenv("SSL_CERT_FILE", key.certificate.toLocal8Bit());
+    EXPECT_EQ(opened("trusted"), "подписано: Test Expert, подпись верна");
+    qunsetenv("SSL_CERT_FILE");
+    const QString untrusted = opened("not trusted");
+    EXPECT_TRUE(untrusted.startsWith(
+        "подписано: Test Expert, файл не изменён, но подпись не подтверждена: цепочка "))
+        << untrusted.toStdString();
+    // A change of the case shown ends the note: it spoke of the file as opened.
+    TypeKeys(m_form->Edit(2), "1");
+    EXPECT_EQ(m_form->SignatureNote(), "");
+    EXPECT_EQ(m_form->windowTitle(), title);
+
+    // A byte added to the file: the case still opens, the signature no longer holds.
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("\n");
+    }
+    answers.AnswerQuestion(true);  // the typed change goes
+    EXPECT_EQ(opened("changed"),
+              "подпись не сходится с файлом: файл не тот, что был подписан: он изменён или "
+              "подпись от другого файла; цепочка сертификатов не ведёт к доверенному корневому: "
+              "self-signed certificate");
+    // Another appendix, without a signature: no note.
+    const QString unsigned_ = m_target.filePath("unsigned.pdf");
+    SaveWith({}, unsigned_, answers);
+    EXPECT_TRUE(m_form->OpenCase(unsigned_));
+    EXPECT_EQ(m_form->windowTitle(), title);
+    EXPECT_EQ(answers.Texts(), QStringList());
+}
+
+// A signature that cannot be made leaves the PDF as saved, writes no signature file, and the
+// error box names the file and why.
+TEST_F(SignedAppendix, ASignatureThatFailsLeavesThePdfSavedAndNoSignature) {
+    const TestKey key = MakeTestKey(QDir(m_target.path()));
+    TypeSomeTexts();
+    const struct {
+        const char* name;
+        std::optional<QString> pkcs12;
+        const char* password;
+        QString reason;  // natively; Windows has no signer yet
+    } rows[] = {
+        {"cancelled", std::nullopt, "", "сохранён без подписи: ключ подписи не выбран"},
+        {"wrong-password", key.pkcs12, "not-the-password",
+         "сохранён, но не подписан: неверный пароль ключа " + key.pkcs12},
+        {"not-a-key", key.certificate, KeyPassword, "сохранён, но не подписан: "},
+    };
+    for (const auto& row : rows) {
+        ModalAnswers answers;
+        const QString path = m_target.filePath(QString::fromLatin1(row.name) + ".pdf");
+        SaveSigned(path, row.pkcs12, row.password, answers);
+        ASSERT_EQ(answers.Texts().size(), 1) << row.name;
+        const QString expected =
+            "Файл " + QDir::toNativeSeparators(path) + " " +
+            (OnWindows() && row.pkcs12 ? "сохранён, но не подписан: " : row.reason);
+        EXPECT_TRUE(answers.Texts()[0].startsWith(expected))
+            << row.name << ": " << answers.Texts()[0].toStdString();
+        EXPECT_TRUE(vertebra::ReadAppendixFile(PathOf(path)).record) << row.name;
+        EXPECT_FALSE(std::filesystem::exists(vertebra::SignatureFileOf(PathOf(path)))) << row.name;
+    }
 }
 
 TEST_F(AppendixCase, WhatIsNoCaseOfThisProgramIsRefusedByNameAndTheWindowStaysAsItWas) {

@@ -133,6 +133,10 @@ TForm1::TForm1(const QString& description)
     connect(help, &QShortcut::activated, this, &TForm1::HelpProc);
     auto* open = new QShortcut(QKeySequence::Open, this);
     connect(open, &QShortcut::activated, this, &TForm1::OpenProc);
+    // The cells' changes reach EditChanged; the expert's and the conclusion's come here.
+    connect(m_expert, &QComboBox::currentTextChanged, this, &TForm1::ForgetStaleSignatureNote);
+    for (QRadioButton* button : m_conclusion)
+        connect(button, &QRadioButton::toggled, this, &TForm1::ForgetStaleSignatureNote);
 
     // The cells take dropped text themselves: a dropped PDF is caught before them.
     setAcceptDrops(true);
@@ -192,9 +196,13 @@ void TForm1::EditChanged() {
         });
         if (empty && SculpForm && SculpForm->Numbers() != AppendixNumbers{})
             SculpForm->SetNumbers({});
-        // The signature spoke of the case as opened, not of one changed since.
-        if (!m_signatureNote.isEmpty() && HasUnkeptChanges()) ShowSignatureNote({});
+        ForgetStaleSignatureNote();
     });
+}
+
+void TForm1::ForgetStaleSignatureNote() {
+    // The signature spoke of the case as opened, not of one changed since.
+    if (!m_signatureNote.isEmpty() && HasUnkeptChanges()) ShowSignatureNote({});
 }
 
 void TForm1::Edit1KeyPress(QChar key) {

@@ -96,6 +96,8 @@ private:
     // the window's words; empty when PATH has no signature file.
     static QString SignatureNoteFor(const QString& path);
     void ShowSignatureNote(const QString& note);
+    // Ends the note once the window no longer shows the case as it was opened.
+    void ForgetStaleSignatureNote();
 
     template <class T>
     T* Control(const char* name) const;

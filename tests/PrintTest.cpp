@@ -738,12 +738,17 @@ TEST_F(SignedAppendix, TheSignatureIsWrittenBesideThePdfAndTheOpenedCaseSaysWhoS
     // Trusted when the system's roots include the expert's certificate.
     qputenv("SSL_CERT_FILE", key.certificate.toLocal8Bit());
     EXPECT_EQ(opened("trusted"), "подписано: Test Expert, подпись верна");
+    // A change of the case shown ends the note, the conclusion's as the cells': it spoke of the
+    // file as opened.
+    QTest::mouseClick(Find("RadioButton3"), Qt::LeftButton);
+    EXPECT_EQ(m_form->SignatureNote(), "");
+    EXPECT_EQ(m_form->windowTitle(), title);
     qunsetenv("SSL_CERT_FILE");
+    answers.AnswerQuestion(true);  // the changed conclusion goes
     const QString untrusted = opened("not trusted");
     EXPECT_TRUE(untrusted.startsWith(
         "подписано: Test Expert, файл не изменён, но подпись не подтверждена: цепочка "))
         << untrusted.toStdString();
-    // A change of the case shown ends the note: it spoke of the file as opened.
     TypeKeys(m_form->Edit(2), "1");
     EXPECT_EQ(m_form->SignatureNote(), "");
     EXPECT_EQ(m_form->windowTitle(), title);

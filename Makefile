@@ -101,17 +101,17 @@ windows-qpdf: deps
 
 # The two kits built in the background while the rest of the packages are installed and the
 # native tree is built and tested: apt mostly waits for the network and the tests for their
-# windows. The two build side by side, each filling the other's one-core stretches (configuring,
-# linking). Each kit's script holds its lock while it builds, so windows-qt and windows-qpdf
+# windows. Qt's kit comes first: it is the longest step of the whole test, and anything built
+# beside it makes it longer. Each kit's script holds its lock while it builds, so windows-qt and windows-qpdf
 # later wait for these builds and find the kits made (or build them again, saying why, if
 # these failed). A build left running when `make test` stops early goes on to fill the cache.
 KITS_LOG = $(BUILD)/windows-kits.log
 windows-kits-early: deps-kit
 	@if [ -f "$(WINDOWS_QT)/.complete" ] && [ -f "$(WINDOWS_QPDF)/.complete" ]; then :; else \
 	  mkdir -p $(BUILD); \
-	  echo "The Windows kits are built in the background meanwhile (their logs: $(KITS_LOG), $(KITS_LOG:.log=-qpdf.log))"; \
-	  sh cmake/windows-qt-kit.sh build </dev/null >$(KITS_LOG) 2>&1 & \
-	  sh cmake/windows-qpdf-kit.sh build </dev/null >$(KITS_LOG:.log=-qpdf.log) 2>&1 & \
+	  echo "The Windows kits are built in the background meanwhile (their log: $(KITS_LOG))"; \
+	  { sh cmake/windows-qt-kit.sh build && sh cmake/windows-qpdf-kit.sh build; } \
+	    </dev/null >$(KITS_LOG) 2>&1 & \
 	fi
 
 # The Windows program and everything else, cross-built with that kit (the user's guide as PDF

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -391,9 +392,10 @@ void AppendAttribute(std::string& out, const CERT_RDN_ATTR& attribute) {
     out += name != nullptr ? name : attribute.pszObjId;
     out += '=';
     if (name != nullptr && IsText(attribute.dwValueType)) {
-        AppendEscaped(
-            out, Utf8(std::wstring_view(reinterpret_cast<const wchar_t*>(attribute.Value.pbData),
-                                        attribute.Value.cbData / sizeof(wchar_t))));
+        // Wine counts the terminating NUL in the value's size, Windows does not.
+        const auto* text = reinterpret_cast<const wchar_t*>(attribute.Value.pbData);
+        const std::size_t length = wcsnlen(text, attribute.Value.cbData / sizeof(wchar_t));
+        AppendEscaped(out, Utf8(std::wstring_view(text, length)));
         return;
     }
     CERT_NAME_VALUE value{attribute.dwValueType, attribute.Value};

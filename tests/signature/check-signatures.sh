@@ -2,10 +2,15 @@
 # Signing and checking with vertebra-grade, each signature also checked by OpenSSL's own CAdES
 # verification: RSA, ECDSA and GOST R 34.10-2012 (256 and 512) keys, and every way a
 # signature can fail. The keys and certificates are made here, for this run only.
-#   check-signatures.sh GRADE WORK APPENDIX
-# GRADE is vertebra-grade; APPENDIX a saved appendix carrying its case.
+#   check-signatures.sh GRADE WORK APPENDIX [EMULATOR]
+# GRADE is vertebra-grade; APPENDIX a saved appendix carrying its case; EMULATOR runs a Windows
+# GRADE (Wine). Wine's CryptoAPI reads only RSA keys from PKCS#12 files and checks only RSA
+# signatures, so under it the other keys must be refused by name, and the rest is the same.
 set -eu
-grade=$1 work=$2 appendix=$3
+program=$1 work=$2 appendix=$3 emulator=${4:-}
+case $program in /*) ;; *) program=$(pwd)/$program ;; esac
+# shellcheck disable=SC2086
+grade() { $emulator "$program" "$@"; }
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -73,13 +78,23 @@ done
 
 # Each key signs a copy of the appendix; the signature is checked by vertebra-grade and by
 # OpenSSL, and its signed attributes read back.
-for key in rsa ecdsa gost256 gost512; do
+keys="rsa ecdsa gost256 gost512"
+if [ -n "$emulator" ]; then
+    keys=rsa
+    for key in ecdsa gost256; do
+        cp appendix.pdf "$key.pdf"
+        expect "sign-$key" 2 "ключ в нём не RSA" grade --sign "$key.pdf" --pkcs12 "$key.p12" \
+            --password-file password
+        [ -e "$key.pdf.sig" ] && fail "sign-$key: a signature was written"
+    done
+fi
+for key in $keys; do
     cp appendix.pdf "$key.pdf"
     ca=ca.pem engine=""
     case $key in gost*) ca=$key.pem engine="-engine gost" ;; esac
-    expect "sign-$key" 0 "signature: $key.pdf.sig" "$grade" --sign "$key.pdf" --pkcs12 "$key.p12" \
+    expect "sign-$key" 0 "signature: $key.pdf.sig" grade --sign "$key.pdf" --pkcs12 "$key.p12" \
         --password-file password
-    expect "verify-$key" 0 "result: valid" "$grade" --verify "$key.pdf" --ca "$ca"
+    expect "verify-$key" 0 "result: valid" grade --verify "$key.pdf" --ca "$ca"
     grep -q "^case graded again:" "verify-$key.out" || fail "verify-$key: the case is not graded again"
     # shellcheck disable=SC2086
     expect "openssl-$key" 0 "CAdES Verification successful" openssl cms $engine -verify -cades \
@@ -92,41 +107,43 @@ for key in rsa ecdsa gost256 gost512; do
         grep -qF "$attribute" "attributes-$key.txt" || fail "$key: the signature lacks $attribute"
     done
 done
-grep -q "GOST R 34.11-2012 with 256 bit hash" attributes-gost256.txt || fail "gost256: not signed with the 256-bit hash"
-grep -q "GOST R 34.11-2012 with 512 bit hash" attributes-gost512.txt || fail "gost512: not signed with the 512-bit hash"
-grep -q "algorithm: sha256 " attributes-ecdsa.txt || fail "ecdsa: not signed with SHA-256"
+if [ -z "$emulator" ]; then
+    grep -q "GOST R 34.11-2012 with 256 bit hash" attributes-gost256.txt || fail "gost256: not signed with the 256-bit hash"
+    grep -q "GOST R 34.11-2012 with 512 bit hash" attributes-gost512.txt || fail "gost512: not signed with the 512-bit hash"
+    grep -q "algorithm: sha256 " attributes-ecdsa.txt || fail "ecdsa: not signed with SHA-256"
+fi
 grep -q "signer: CN=Иванов Иван Иванович,O=Бюро" verify-rsa.out || fail "verify-rsa: the signer's name is not given as it is"
 
 # What the check says of files and signatures that do not hold.
 cp rsa.pdf changed.pdf && cp rsa.pdf.sig changed.pdf.sig
 printf 'X' | dd of=changed.pdf bs=1 seek=200 conv=notrunc 2>/dev/null
-expect changed-byte 1 "файл не тот, что был подписан" "$grade" --verify changed.pdf --ca ca.pem
+expect changed-byte 1 "файл не тот, что был подписан" grade --verify changed.pdf --ca ca.pem
 cp rsa.pdf appended.pdf && cp rsa.pdf.sig appended.pdf.sig && printf '\n' >>appended.pdf
-expect appended-byte 1 "файл не тот, что был подписан" "$grade" --verify appended.pdf --ca ca.pem
+expect appended-byte 1 "файл не тот, что был подписан" grade --verify appended.pdf --ca ca.pem
 printf 'другой файл\n' >other.txt
-expect another-file 1 "файл не тот, что был подписан" "$grade" --verify other.txt rsa.pdf.sig --ca ca.pem
+expect another-file 1 "файл не тот, что был подписан" grade --verify other.txt rsa.pdf.sig --ca ca.pem
 head -c 600 rsa.pdf.sig >truncated.sig
-expect truncated 1 "файл подписи обрезан" "$grade" --verify rsa.pdf truncated.sig --ca ca.pem
+expect truncated 1 "файл подписи обрезан" grade --verify rsa.pdf truncated.sig --ca ca.pem
 head -c 3000 /dev/urandom | tr '\060' '\061' >garbage.sig
-expect garbage 1 "не является подписью CMS" "$grade" --verify rsa.pdf garbage.sig --ca ca.pem
-expect no-signature 2 "nothing to check" "$grade" --verify appendix.pdf --ca ca.pem
-expect untrusted 1 "не ведёт к доверенному корневому" "$grade" --verify rsa.pdf
+expect garbage 1 "не является подписью CMS" grade --verify rsa.pdf garbage.sig --ca ca.pem
+expect no-signature 2 "nothing to check" grade --verify appendix.pdf --ca ca.pem
+expect untrusted 1 "не ведёт к доверенному корневому" grade --verify rsa.pdf
 # Made by OpenSSL, which signs with an expired certificate; this program refuses to.
 openssl cms -sign -binary -cades -outform DER -md sha256 -in appendix.pdf -signer expired.pem \
     -inkey expired.key -out expired-signed.sig 2>/dev/null
 expect expired-at-signing 1 "к моменту подписания срок действия сертификата истёк" \
-    "$grade" --verify appendix.pdf expired-signed.sig --ca ca.pem
+    grade --verify appendix.pdf expired-signed.sig --ca ca.pem
 # Signatures that OpenSSL makes and this program does not: by a certificate not meant for
 # signing, and with a signing time still to come (the certificate valid only then).
 openssl cms -sign -binary -cades -outform DER -md sha256 -in appendix.pdf -signer encipher.pem \
     -inkey encipher.key -out encipher-signed.sig 2>/dev/null
 expect not-for-signing 1 "сертификат не предназначен для электронной подписи" \
-    "$grade" --verify appendix.pdf encipher-signed.sig --ca ca.pem
+    grade --verify appendix.pdf encipher-signed.sig --ca ca.pem
 faketime -f "$(date -u -d "+401 days" "+%Y-%m-%d %H:%M:%S")" openssl cms -sign -binary -cades \
     -outform DER -md sha256 -in appendix.pdf -signer future.pem -inkey future.key \
     -out future-signed.sig 2>/dev/null
 expect signed-in-the-future 1 "время подписания ещё не наступило" \
-    "$grade" --verify appendix.pdf future-signed.sig --ca ca.pem
+    grade --verify appendix.pdf future-signed.sig --ca ca.pem
 grep -q "сертификат ещё не действовал" signed-in-the-future.out ||
     fail "signed-in-the-future: the certificate is not judged as of now"
 
@@ -134,29 +151,29 @@ grep -q "сертификат ещё не действовал" signed-in-the-fu
 # set by a preloaded library, which AddressSanitizer must be told to allow.)
 cp appendix.pdf then.pdf
 expect sign-then 0 "signed: then.pdf" env "ASAN_OPTIONS=${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
-    faketime -f "2020-01-10 12:00:00" "$grade" --sign then.pdf \
+    faketime -f "2020-01-10 12:00:00" $emulator "$program" --sign then.pdf \
     --pkcs12 expired.p12 --password-file password
-expect valid-then 0 "signing time: 2020-01-10 12:00:00 UTC" "$grade" --verify then.pdf --ca ca.pem
+expect valid-then 0 "signing time: 2020-01-10 12:00:00 UTC" grade --verify then.pdf --ca ca.pem
 
 # Signing that must write nothing, and keep a signature already there as it was.
 printf 'прежняя подпись\n' >kept.pdf.sig
 cp appendix.pdf kept.pdf
-expect wrong-password 2 "неверный пароль ключа" "$grade" --sign kept.pdf --pkcs12 rsa.p12 \
+expect wrong-password 2 "неверный пароль ключа" grade --sign kept.pdf --pkcs12 rsa.p12 \
     --password-file wrong-password
-expect expired 2 "срок действия сертификата истёк" "$grade" --sign kept.pdf --pkcs12 expired.p12 \
+expect expired 2 "срок действия сертификата истёк" grade --sign kept.pdf --pkcs12 expired.p12 \
     --password-file password
-expect not-yet-valid 2 "сертификат ещё не вступил в действие" "$grade" --sign kept.pdf \
+expect not-yet-valid 2 "сертификат ещё не вступил в действие" grade --sign kept.pdf \
     --pkcs12 future.p12 --password-file password
-expect no-signature-use 2 "не предназначен для электронной подписи" "$grade" --sign kept.pdf \
+expect no-signature-use 2 "не предназначен для электронной подписи" grade --sign kept.pdf \
     --pkcs12 encipher.p12 --password-file password
-expect not-a-key 2 "не является ключом PKCS#12" "$grade" --sign kept.pdf --pkcs12 garbage.sig \
+expect not-a-key 2 "не является ключом PKCS#12" grade --sign kept.pdf --pkcs12 garbage.sig \
     --password-file password
-expect no-terminal 2 "no terminal to ask the key's password on" "$grade" --sign kept.pdf \
+expect no-terminal 2 "no terminal to ask the key's password on" grade --sign kept.pdf \
     --pkcs12 rsa.p12
 [ "$(cat kept.pdf.sig)" = "прежняя подпись" ] || fail "a failed signing changed the signature already there"
 ls ./*.partial-* >/dev/null 2>&1 && fail "a failed signing left its temporary file: $(ls ./*.partial-*)"
 mkdir folder.pdf
-expect not-a-file 2 "не читается" "$grade" --sign folder.pdf --pkcs12 rsa.p12 --password-file password
+expect not-a-file 2 "не читается" grade --sign folder.pdf --pkcs12 rsa.p12 --password-file password
 [ -e folder.pdf.sig ] && fail "a folder was signed"
 
 [ "$failures" = 0 ] || { echo "$failures checks failed"; exit 1; }

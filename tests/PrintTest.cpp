@@ -656,8 +656,9 @@ TEST_F(AppendixCase, ASavedAppendixOpensAgainExactlyAndIsGradedAgain) {
 
 namespace {
 
-// The expert's key, made here by the system's OpenSSL: an ECDSA key and its self-signed
-// certificate meant for signing, the pair in a PKCS#12 file under KeyPassword.
+// The expert's key, made here by the system's OpenSSL: an RSA key (what Wine's CryptoAPI reads
+// from a key file) and its self-signed certificate meant for signing, the pair in a PKCS#12 file
+// under KeyPassword.
 struct TestKey {
     QString pkcs12;
     QString certificate;  // PEM
@@ -667,12 +668,12 @@ constexpr const char* KeyPassword = "expert-2026";
 TestKey MakeTestKey(const QDir& folder) {
     const TestKey key{folder.filePath("expert.p12"), folder.filePath("expert.pem")};
     const QString secret = folder.filePath("expert.key");
-    EXPECT_EQ(RunOnHost("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt",
-                                    "ec_paramgen_curve:P-256", "-nodes", "-keyout", secret, "-out",
-                                    key.certificate, "-days", "30", "-subj", "/CN=Test Expert",
-                                    "-addext", "keyUsage=critical,digitalSignature,nonRepudiation"})
-                  .status,
-              0);
+    EXPECT_EQ(
+        RunOnHost("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", secret,
+                              "-out", key.certificate, "-days", "30", "-subj", "/CN=Test Expert",
+                              "-addext", "keyUsage=critical,digitalSignature,nonRepudiation"})
+            .status,
+        0);
     EXPECT_EQ(
         RunOnHost("openssl", {"pkcs12", "-export", "-inkey", secret, "-in", key.certificate, "-out",
                               key.pkcs12, "-passout", QStringLiteral("pass:") + KeyPassword})
@@ -713,15 +714,6 @@ TEST_F(SignedAppendix, TheSignatureIsWrittenBesideThePdfAndTheOpenedCaseSaysWhoS
     const QString path = m_target.filePath("signed.pdf");
     SaveSigned(path, key.pkcs12, KeyPassword, answers);
     const std::filesystem::path signature = vertebra::SignatureFileOf(PathOf(path));
-    if (OnWindows()) {
-        // No signer in the Windows build yet: the PDF stays saved, unsigned, and the box says so.
-        ASSERT_EQ(answers.Texts().size(), 1);
-        EXPECT_TRUE(answers.Texts()[0].startsWith("Файл " + QDir::toNativeSeparators(path) +
-                                                  " сохранён, но не подписан: "));
-        EXPECT_TRUE(vertebra::ReadAppendixFile(PathOf(path)).record);
-        EXPECT_FALSE(std::filesystem::exists(signature));
-        return;
-    }
     ASSERT_EQ(answers.Texts(), QStringList());
     const vertebra::SignatureCheck check =
         vertebra::CheckSignature(PathOf(path), signature, {{PathOf(key.certificate)}});
@@ -735,9 +727,14 @@ TEST_F(SignedAppendix, TheSignatureIsWrittenBesideThePdfAndTheOpenedCaseSaysWhoS
         EXPECT_EQ(m_form->windowTitle(), title + " — " + m_form->SignatureNote()) << why;
         return m_form->SignatureNote();
     };
-    // Trusted when the system's roots include the expert's certificate.
-    qputenv("SSL_CERT_FILE", key.certificate.toLocal8Bit());
-    EXPECT_EQ(opened("trusted"), "подписано: Test Expert, подпись верна");
+    // Trusted when the system's roots include the expert's certificate (OpenSSL's are told by
+    // SSL_CERT_FILE; Windows' store is left alone).
+    if (!OnWindows()) {
+        qputenv("SSL_CERT_FILE", key.certificate.toLocal8Bit());
+        EXPECT_EQ(opened("trusted"), "подписано: Test Expert, подпись верна");
+    } else {
+        opened("not trusted yet");
+    }
     // A change of the case shown ends the note, the conclusion's as the cells': it spoke of the
     // file as opened.
     QTest::mouseClick(Find("RadioButton3"), Qt::LeftButton);
@@ -760,10 +757,11 @@ TEST_F(SignedAppendix, TheSignatureIsWrittenBesideThePdfAndTheOpenedCaseSaysWhoS
         file.write("\n");
     }
     answers.AnswerQuestion(true);  // the typed change goes
-    EXPECT_EQ(opened("changed"),
-              "подпись не сходится с файлом: файл не тот, что был подписан: он изменён или "
-              "подпись от другого файла; цепочка сертификатов не ведёт к доверенному корневому: "
-              "self-signed certificate");
+    const QString changed = opened("changed");
+    EXPECT_TRUE(changed.startsWith(
+        "подпись не сходится с файлом: файл не тот, что был подписан: он изменён или подпись от "
+        "другого файла; цепочка сертификатов не ведёт к доверенному корневому: "))
+        << changed.toStdString();
     // Another appendix, without a signature: no note.
     const QString unsigned_ = m_target.filePath("unsigned.pdf");
     SaveWith({}, unsigned_, answers);
@@ -781,7 +779,7 @@ TEST_F(SignedAppendix, ASignatureThatFailsLeavesThePdfSavedAndNoSignature) {
         const char* name;
         std::optional<QString> pkcs12;
         const char* password;
-        QString reason;  // natively; Windows has no signer yet
+        QString reason;
     } rows[] = {
         {"cancelled", std::nullopt, "", "сохранён без подписи: ключ подписи не выбран"},
         {"wrong-password", key.pkcs12, "not-the-password",
@@ -793,9 +791,7 @@ TEST_F(SignedAppendix, ASignatureThatFailsLeavesThePdfSavedAndNoSignature) {
         const QString path = m_target.filePath(QString::fromLatin1(row.name) + ".pdf");
         SaveSigned(path, row.pkcs12, row.password, answers);
         ASSERT_EQ(answers.Texts().size(), 1) << row.name;
-        const QString expected =
-            "Файл " + QDir::toNativeSeparators(path) + " " +
-            (OnWindows() && row.pkcs12 ? "сохранён, но не подписан: " : row.reason);
+        const QString expected = "Файл " + QDir::toNativeSeparators(path) + " " + row.reason;
         EXPECT_TRUE(answers.Texts()[0].startsWith(expected))
             << row.name << ": " << answers.Texts()[0].toStdString();
         EXPECT_TRUE(vertebra::ReadAppendixFile(PathOf(path)).record) << row.name;

@@ -170,6 +170,14 @@ expect not-a-key 2 "не является ключом PKCS#12" grade --sign kep
     --password-file password
 expect no-terminal 2 "no terminal to ask the key's password on" grade --sign kept.pdf \
     --pkcs12 rsa.p12
+thumbprint="00112233 44556677 8899AABB CCDDEEFF 00112233"
+if [ -n "$emulator" ]; then
+    expect no-such-certificate 2 "нет сертификата с отпечатком 00112233445566778899AABBCCDDEEFF00112233" \
+        grade --sign kept.pdf --certificate "$thumbprint"
+else
+    expect store-elsewhere 2 "по отпечатку только в Windows" grade --sign kept.pdf \
+        --certificate "$thumbprint"
+fi
 [ "$(cat kept.pdf.sig)" = "прежняя подпись" ] || fail "a failed signing changed the signature already there"
 ls ./*.partial-* >/dev/null 2>&1 && fail "a failed signing left its temporary file: $(ls ./*.partial-*)"
 mkdir folder.pdf

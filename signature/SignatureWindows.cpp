@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 #include <ctime>
+#include <cwchar>
 #include <memory>
 #include <optional>
 #include <string>

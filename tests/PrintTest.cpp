@@ -657,8 +657,9 @@ TEST_F(AppendixCase, ASavedAppendixOpensAgainExactlyAndIsGradedAgain) {
 namespace {
 
 // The expert's key, made here by the system's OpenSSL: an RSA key (what Wine's CryptoAPI reads
-// from a key file) and its self-signed certificate meant for signing, the pair in a PKCS#12 file
-// under KeyPassword.
+// from a key file) and its self-signed certificate meant for signing (and, being its own root, for
+// certificates: Windows' chains want that of a root), the pair in a PKCS#12 file under
+// KeyPassword.
 struct TestKey {
     QString pkcs12;
     QString certificate;  // PEM
@@ -668,12 +669,12 @@ constexpr const char* KeyPassword = "expert-2026";
 TestKey MakeTestKey(const QDir& folder) {
     const TestKey key{folder.filePath("expert.p12"), folder.filePath("expert.pem")};
     const QString secret = folder.filePath("expert.key");
-    EXPECT_EQ(
-        RunOnHost("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", secret,
-                              "-out", key.certificate, "-days", "30", "-subj", "/CN=Test Expert",
-                              "-addext", "keyUsage=critical,digitalSignature,nonRepudiation"})
-            .status,
-        0);
+    EXPECT_EQ(RunOnHost("openssl",
+                        {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", secret, "-out",
+                         key.certificate, "-days", "30", "-subj", "/CN=Test Expert", "-addext",
+                         "keyUsage=critical,digitalSignature,nonRepudiation,keyCertSign"})
+                  .status,
+              0);
     EXPECT_EQ(
         RunOnHost("openssl", {"pkcs12", "-export", "-inkey", secret, "-in", key.certificate, "-out",
                               key.pkcs12, "-passout", QStringLiteral("pass:") + KeyPassword})
@@ -717,7 +718,10 @@ TEST_F(SignedAppendix, TheSignatureIsWrittenBesideThePdfAndTheOpenedCaseSaysWhoS
     ASSERT_EQ(answers.Texts(), QStringList());
     const vertebra::SignatureCheck check =
         vertebra::CheckSignature(PathOf(path), signature, {{PathOf(key.certificate)}});
-    EXPECT_EQ(check.status, vertebra::SignatureCheck::Status::Valid);
+    std::string problems;
+    for (const std::string& problem : check.problems)
+        problems += problem + "; ";
+    EXPECT_EQ(check.status, vertebra::SignatureCheck::Status::Valid) << problems;
     EXPECT_EQ(check.signer.subject, "CN=Test Expert");
     EXPECT_TRUE(check.matches);
 

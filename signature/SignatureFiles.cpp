@@ -1,5 +1,8 @@
 #include "signature/SignatureFiles.h"
 
+#include "signature/DetachedSignature.h"
+
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -64,6 +67,23 @@ SignatureShape ShapeOfSignature(std::string_view bytes) noexcept {
     const std::size_t available = bytes.size() - header;
     if (length > available) return SignatureShape::Truncated;
     return length == available ? SignatureShape::Whole : SignatureShape::NotDer;
+}
+
+std::time_t JudgedSigningTime(std::optional<std::time_t> claimed, SignatureCheck& check) {
+    const std::time_t now = std::time(nullptr);
+    if (!claimed) {
+        check.problems.push_back("в подписи нет времени подписания");
+        return now;
+    }
+    check.signingTime = std::chrono::system_clock::from_time_t(*claimed);
+    // A claimed time still to come proves nothing about the certificate then: it is judged as of
+    // now. Clocks differ by minutes, not more.
+    constexpr std::time_t MaxClockSkewSeconds = 10 * 60;
+    if (*claimed > now + MaxClockSkewSeconds) {
+        check.problems.push_back("время подписания ещё не наступило");
+        return now;
+    }
+    return *claimed;
 }
 
 }  // namespace vertebra

@@ -176,8 +176,6 @@ bool ReadAll(const std::filesystem::path& path, std::size_t limit, std::string& 
     return ok;
 }
 
-constexpr std::time_t MaxClockSkewSeconds = 10 * 60;
-
 // Whether the certificate's key usage, when it has one, allows one of USAGES.
 bool KeyUsageAllows(X509* certificate, std::uint32_t usages) {
     return (X509_get_extension_flags(certificate) & EXFLAG_KUSAGE) == 0 ||
@@ -523,28 +521,18 @@ SignatureCheck CheckSignature(const std::filesystem::path& file,
         check.problems.push_back(problem);
 
     // The claimed signing time; without it the certificate is judged as of now.
-    std::time_t at = std::time(nullptr);
     const int timeIndex = CMS_signed_get_attr_by_NID(signer, NID_pkcs9_signingTime, -1);
     X509_ATTRIBUTE* timeAttribute =
         timeIndex >= 0 ? CMS_signed_get_attr(signer, timeIndex) : nullptr;
     ASN1_TYPE* timeValue = timeAttribute ? X509_ATTRIBUTE_get0_type(timeAttribute, 0) : nullptr;
     std::tm parts{};
+    std::optional<std::time_t> claimed;
     if (timeValue != nullptr &&
         (timeValue->type == V_ASN1_UTCTIME || timeValue->type == V_ASN1_GENERALIZEDTIME) &&
         ASN1_TIME_to_tm(reinterpret_cast<const ASN1_TIME*>(timeValue->value.asn1_string), &parts) ==
-            1) {
-        at = timegm(&parts);
-        check.signingTime = std::chrono::system_clock::from_time_t(at);
-        // A claimed time still to come proves nothing about the certificate then: it is judged
-        // as of now. Clocks differ by minutes, not more.
-        const std::time_t now = std::time(nullptr);
-        if (at > now + MaxClockSkewSeconds) {
-            check.problems.push_back("время подписания ещё не наступило");
-            at = now;
-        }
-    } else {
-        check.problems.push_back("в подписи нет времени подписания");
-    }
+            1)
+        claimed = timegm(&parts);
+    const std::time_t at = JudgedSigningTime(claimed, check);
 
     if (std::string problem = ValidityProblem(certificate, at, false); !problem.empty())
         check.problems.push_back(problem);

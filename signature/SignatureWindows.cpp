@@ -523,8 +523,6 @@ std::optional<std::string> CertificateHash(PCCERT_CONTEXT certificate, const cha
     return std::nullopt;
 }
 
-constexpr std::time_t MaxClockSkewSeconds = 10 * 60;
-
 // Whether the certificate's key usage, when it has one, allows one of USAGES; a key usage that
 // cannot be read allows nothing.
 bool KeyUsageAllows(PCCERT_CONTEXT certificate, BYTE usages) {
@@ -1474,27 +1472,17 @@ SignatureCheck CheckSignature(const std::filesystem::path& file,
         check.problems.push_back(problem);
 
     // The claimed signing time; without it the certificate is judged as of now.
-    std::time_t at = std::time(nullptr);
     FILETIME signedAt{};
     DWORD timeSize = sizeof signedAt;
     const std::optional<std::string_view> timeValue =
         AttributeValue(signerInfo.AuthAttrs, szOID_RSA_signingTime);
+    std::optional<std::time_t> claimed;
     if (timeValue && CryptDecodeObjectEx(X509_ASN_ENCODING, X509_CHOICE_OF_TIME,
                                          reinterpret_cast<const BYTE*>(timeValue->data()),
                                          static_cast<DWORD>(timeValue->size()), 0, nullptr,
-                                         &signedAt, &timeSize)) {
-        at = TimeOf(signedAt);
-        check.signingTime = std::chrono::system_clock::from_time_t(at);
-        // A claimed time still to come proves nothing about the certificate then: it is judged
-        // as of now. Clocks differ by minutes, not more.
-        const std::time_t now = std::time(nullptr);
-        if (at > now + MaxClockSkewSeconds) {
-            check.problems.push_back("время подписания ещё не наступило");
-            at = now;
-        }
-    } else {
-        check.problems.push_back("в подписи нет времени подписания");
-    }
+                                         &signedAt, &timeSize))
+        claimed = TimeOf(signedAt);
+    const std::time_t at = JudgedSigningTime(claimed, check);
     FILETIME when = FileTimeOf(at);
 
     if (std::string problem = ValidityProblem(certificate.get(), &when, false); !problem.empty())

@@ -86,7 +86,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Qt for Windows, built once from Debian's source into a cache shared by every clone and build
-# folder (cmake/windows-qt-kit.sh; 20 to 40 minutes on 2 cores, by the machine).
+# folder (cmake/windows-qt-kit.sh; 30 to 45 minutes on 2 cores, by the machine).
 WINDOWS_QT = $(shell sh cmake/windows-qt-kit.sh path)
 
 windows-qt: deps

@@ -142,7 +142,7 @@ configure() {
 # The build takes long on few cores: its progress every 5 %, the whole log in a file.
 build() {
     steps=$(ninja -C "$work/build" -n | grep -c '^\[' || true)
-    say "building $steps steps (about 20 minutes on 2 cores); the log: $work/build.log"
+    say "building $steps steps (30 to 45 minutes on 2 cores); the log: $work/build.log"
     start=$(date +%s)
     { ninja -C "$work/build" 2>&1; echo $? >"$work/build.status"; } | tee "$work/build.log" | awk '
         /^\[[0-9]+\/[0-9]+\]/ {

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QStandardPaths>
+#include <QWidget>
+#include <cstdint>
 
 #include "report/AppendixNumbersDialog.h"
 #include "report/PasswordDialog.h"
@@ -22,9 +24,23 @@ public:
 
     std::optional<vertebra::SigningKey> ChooseSigningKey(QWidget* parent,
                                                          const QString& file) override {
+        const QString title = QStringLiteral("Ключ подписи для %1").arg(QFileInfo(file).fileName());
+        // Where the system keeps the user's certificates (Windows), its own selection offers
+        // those fit to sign with, as other programs there do; a key file where it offers none,
+        // or cannot be shown.
+        if (!vertebra::SigningCertificates().empty()) {
+            const auto owner = parent ? static_cast<std::uintptr_t>(parent->window()->winId()) : 0;
+            const vertebra::CertificateChoice choice =
+                vertebra::ChooseSigningCertificate(owner, title.toStdString());
+            if (choice.error.empty()) {
+                if (choice.thumbprint.empty()) return std::nullopt;
+                vertebra::SigningKey chosen;
+                chosen.thumbprint = choice.thumbprint;
+                return chosen;
+            }
+        }
         const QString key = QFileDialog::getOpenFileName(
-            parent, QStringLiteral("Ключ подписи для %1").arg(QFileInfo(file).fileName()),
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+            parent, title, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
             QStringLiteral("PKCS#12 (*.p12 *.pfx);;Все файлы (*)"));
         if (key.isEmpty()) return std::nullopt;
         PasswordDialog dialog(QDir::toNativeSeparators(key), parent);

@@ -32,8 +32,10 @@ public:
     // cancels.
     virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& suggested,
                                  const QString& filter) = 0;
-    // The expert's key to sign `file` with: a PKCS#12 file and its password, typed in a masked
-    // field and kept only in the Secret; nothing when the user cancels either.
+    // The expert's key to sign `file` with: a certificate of the user's store, chosen in the
+    // system's own selection, where the system keeps one fit to sign with (Windows); otherwise a
+    // PKCS#12 file and its password, typed in a masked field and kept only in the Secret.
+    // Nothing when the user cancels.
     virtual std::optional<vertebra::SigningKey> ChooseSigningKey(QWidget* parent,
                                                                  const QString& file) = 0;
     // Lets the user set up `printer`; true when the user confirms.

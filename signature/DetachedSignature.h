@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -72,6 +73,27 @@ struct SignOutcome {
 // password is kept, written or logged; the key's password is wiped before this returns.
 SignOutcome SignFile(const std::filesystem::path& file, const std::filesystem::path& signature,
                      SigningKey& key);
+
+// A certificate of the user's personal store that SignFile would sign with now: its private key
+// at hand, valid today, meant for digital signatures, its key of a kind signed with.
+struct StoreCertificate {
+    std::string thumbprint;  // SHA-1, 40 upper-case hex digits, as SigningKey takes it
+    SignerName name;
+};
+
+// The personal store's certificates fit to sign with, in the store's order. Empty where the
+// system keeps no store of the user's certificates for this program (every system but Windows:
+// there a key file signs) and when the store cannot be opened.
+std::vector<StoreCertificate> SigningCertificates();
+
+// The system's own certificate selection, shown over the window OWNER (its native handle; 0 for
+// none) with TITLE, offering what SigningCertificates lists: the thumbprint of the certificate
+// chosen, or why the selection could not be shown; both empty when the user cancelled.
+struct CertificateChoice {
+    std::string thumbprint;
+    std::string error;
+};
+CertificateChoice ChooseSigningCertificate(std::uintptr_t owner, const std::string& title);
 
 // What checking a signature found. Every check is made and named; `problems` lists, in the
 // user's words, each one that failed, so that a changed file and an expired certificate are

@@ -965,6 +965,48 @@ std::optional<std::array<BYTE, 20>> ParseThumbprint(std::string_view text) {
     return hash;
 }
 
+// Whether SignFile would sign with CERTIFICATE now: what a choice offers, so that nothing offered
+// is refused after.
+bool FitToSign(PCCERT_CONTEXT certificate) {
+    return HasKey(certificate) && CertVerifyTimeValidity(nullptr, certificate->pCertInfo) == 0 &&
+           KeyUsageAllows(certificate, CERT_DIGITAL_SIGNATURE_KEY_USAGE) &&
+           DigestFor(KeyOid(certificate)) != nullptr;
+}
+
+std::string ThumbprintOf(PCCERT_CONTEXT certificate) {
+    BYTE hash[20];
+    DWORD size = sizeof hash;
+    if (!CertGetCertificateContextProperty(certificate, CERT_SHA1_HASH_PROP_ID, hash, &size) ||
+        size != sizeof hash)
+        return {};
+    return Hex(std::string_view(reinterpret_cast<const char*>(hash), size));
+}
+
+// The personal store's certificates fit to sign with, copied with their properties (where the
+// key is) into a store in memory; none when the personal store cannot be opened (a new profile
+// has none yet), and ERROR then says why.
+Store SigningCertificateStore(DWORD& error) {
+    error = 0;
+    Store personal(CertOpenStore(
+        CERT_STORE_PROV_SYSTEM_W, 0, 0,
+        CERT_SYSTEM_STORE_CURRENT_USER | CERT_STORE_OPEN_EXISTING_FLAG | CERT_STORE_READONLY_FLAG,
+        L"MY"));
+    if (!personal) {
+        error = GetLastError();
+        return {};
+    }
+    Store fit(CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr));
+    if (!fit) {
+        error = GetLastError();
+        return {};
+    }
+    for (PCCERT_CONTEXT candidate = nullptr;
+         (candidate = CertEnumCertificatesInStore(personal.get(), candidate)) != nullptr;)
+        if (FitToSign(candidate))
+            CertAddCertificateContextToStore(fit.get(), candidate, CERT_STORE_ADD_ALWAYS, nullptr);
+    return fit;
+}
+
 // Signing-time now: UTCTime until 2049 and GeneralizedTime after, as RFC 5652 wants.
 std::string SigningTimeNow() {
     FILETIME now{};
@@ -1556,6 +1598,47 @@ SignatureCheck CheckSignature(const std::filesystem::path& file,
     }
     if (check.problems.empty()) check.status = Status::Valid;
     return check;
+}
+
+std::vector<StoreCertificate> SigningCertificates() {
+    std::vector<StoreCertificate> found;
+    DWORD error = 0;
+    const Store fit = SigningCertificateStore(error);
+    for (PCCERT_CONTEXT certificate = nullptr;
+         fit && (certificate = CertEnumCertificatesInStore(fit.get(), certificate)) != nullptr;)
+        if (std::string thumbprint = ThumbprintOf(certificate); !thumbprint.empty())
+            found.push_back({std::move(thumbprint), NameOf(certificate)});
+    return found;
+}
+
+CertificateChoice ChooseSigningCertificate(std::uintptr_t owner, const std::string& title) {
+    CertificateChoice choice;
+    DWORD error = 0;
+    const Store fit = SigningCertificateStore(error);
+    if (!fit) {
+        choice.error = "личное хранилище сертификатов не открывается: " + Why(error);
+        return choice;
+    }
+    // cryptui is loaded for this choice alone, from the system's folder only: the program's
+    // folder and the current one may hold anything.
+    using Select = PCCERT_CONTEXT(WINAPI*)(HCERTSTORE, HWND, LPCWSTR, LPCWSTR, DWORD, DWORD, void*);
+    const HMODULE cryptui = LoadLibraryExW(L"cryptui.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const FARPROC found =
+        cryptui ? GetProcAddress(cryptui, "CryptUIDlgSelectCertificateFromStore") : nullptr;
+    if (found == nullptr) {
+        choice.error = "окно выбора сертификата недоступно: " + Why(GetLastError());
+        if (cryptui) FreeLibrary(cryptui);
+        return choice;
+    }
+    const auto select = reinterpret_cast<Select>(reinterpret_cast<void (*)()>(found));
+    const std::wstring caption = Wide(title, CP_UTF8);
+    const Certificate chosen(select(fit.get(), reinterpret_cast<HWND>(owner), caption.c_str(),
+                                    L"Сертификаты личного хранилища с закрытым ключом, "
+                                    L"действующие и предназначенные для электронной подписи",
+                                    0, 0, nullptr));
+    if (chosen) choice.thumbprint = ThumbprintOf(chosen.get());
+    FreeLibrary(cryptui);
+    return choice;
 }
 
 }  // namespace vertebra

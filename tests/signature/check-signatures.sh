@@ -2,13 +2,16 @@
 # Signing and checking with vertebra-grade, each signature also checked by OpenSSL's own CAdES
 # verification: RSA, ECDSA and GOST R 34.10-2012 (256 and 512) keys, and every way a
 # signature can fail. The keys and certificates are made here, for this run only.
-#   check-signatures.sh GRADE WORK APPENDIX [EMULATOR]
+#   check-signatures.sh GRADE WORK APPENDIX [EMULATOR STORE]
 # GRADE is vertebra-grade; APPENDIX a saved appendix carrying its case; EMULATOR runs a Windows
 # GRADE (Wine). Wine's CryptoAPI reads only RSA keys from PKCS#12 files and checks only RSA
 # signatures, so under it the other keys must be refused by name, and the rest is the same.
+# STORE, the tests' personal-store tool, fills the user's store under Wine for the signatures
+# by thumbprint, and empties it again however the run ends.
 set -eu
-program=$1 work=$2 appendix=$3 emulator=${4:-}
+program=$1 work=$2 appendix=$3 emulator=${4:-} store_tool=${5:-}
 case $program in /*) ;; *) program=$(pwd)/$program ;; esac
+case $store_tool in /* | "") ;; *) store_tool=$(pwd)/$store_tool ;; esac
 # shellcheck disable=SC2086
 grade() { $emulator "$program" "$@"; }
 
@@ -177,6 +180,48 @@ if [ -n "$emulator" ]; then
 else
     expect store-elsewhere 2 "по отпечатку только в Windows" grade --sign kept.pdf \
         --certificate "$thumbprint"
+fi
+
+# The user's personal store: what a bureau imports there is offered to sign with when it is fit
+# to, and signs by its thumbprint; a certificate of the store that is not fit is refused by name.
+if [ -n "$store_tool" ]; then
+    store() { $emulator "$store_tool" "$@" | tr -d '\r'; }
+    added=""
+    # shellcheck disable=SC2329
+    forget() { for t in $added; do $emulator "$store_tool" remove "$t" >/dev/null 2>&1 || true; done; }
+    trap forget EXIT
+    for name in rsa expired encipher; do
+        quiet openssl pkcs12 -export -in "$name.pem" -inkey "$name.key" -passout pass:store \
+            -out "$name-store.p12"
+        thumbprint=$(store add "$name-store.p12" store)
+        [ ${#thumbprint} = 40 ] || { fail "store: $name.p12 was not added ($thumbprint)"; continue; }
+        added="$added $thumbprint"
+        eval "${name}_thumbprint=$thumbprint"
+    done
+    issue keyless rsa:2048 "/CN=Без ключа" digitalSignature
+    quiet openssl x509 -in keyless.pem -outform DER -out keyless.der
+    keyless_thumbprint=$(store add-certificate keyless.der)
+    added="$added $keyless_thumbprint"
+    store signing >offered.txt
+    grep -q "^${rsa_thumbprint:-none}	CN=Иванов Иван Иванович,O=Бюро\$" offered.txt ||
+        fail "store: the certificate fit to sign with is not offered"
+    for name in expired encipher keyless; do
+        eval "thumbprint=\${${name}_thumbprint:-none}"
+        grep -q "^$thumbprint" offered.txt && fail "store: $name is offered to sign with"
+    done
+    cp appendix.pdf store.pdf
+    expect store-signed 0 "signature: store.pdf.sig" grade --sign store.pdf \
+        --certificate "${rsa_thumbprint:-none}"
+    expect openssl-store 0 "CAdES Verification successful" openssl cms -verify -cades -binary \
+        -inform DER -in store.pdf.sig -content store.pdf -CAfile ca.pem -out /dev/null
+    expect store-expired 2 "срок действия сертификата истёк" grade --sign kept.pdf \
+        --certificate "${expired_thumbprint:-none}"
+    expect store-keyless 2 "закрытый ключ сертификата CN=Без ключа недоступен" grade --sign kept.pdf \
+        --certificate "$keyless_thumbprint"
+    forget
+    added=""
+    store signing >offered-after.txt
+    grep -q "^${rsa_thumbprint:-none}" offered-after.txt && fail "store: a removed certificate is still offered"
 fi
 [ "$(cat kept.pdf.sig)" = "прежняя подпись" ] || fail "a failed signing changed the signature already there"
 ls ./*.partial-* >/dev/null 2>&1 && fail "a failed signing left its temporary file: $(ls ./*.partial-*)"

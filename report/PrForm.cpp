@@ -133,6 +133,7 @@ void TSculpForm::Preview() {
     actions.saved = [this](const vertebra::CarriedCase& saved) {
         if (m_listener.pageOut) m_listener.pageOut(saved);
     };
+    actions.sign = m_signer;
 
     QPointer<PreviewWindow> window;
     {

@@ -132,8 +132,11 @@ void PreviewWindow::SignSaved(const QString& path) {
         return;
     }
     const std::filesystem::path file(path.toStdU16String());
-    const vertebra::SignOutcome outcome =
-        vertebra::SignFile(file, vertebra::SignatureFileOf(file), *key);
+    vertebra::SignOutcome outcome;
+    if (m_actions.sign)
+        outcome = m_actions.sign(file, vertebra::SignatureFileOf(file), *key);
+    else
+        outcome.error = "подпись в этой программе недоступна";
     if (!outcome.written) {
         m_actions.reportError(QStringLiteral("Файл %1 сохранён, но не подписан: %2")
                                   .arg(shown, QString::fromStdString(outcome.error)));

@@ -12,6 +12,7 @@
 #include "case/CarriedCase.h"
 #include "report/AppendixCase.h"
 #include "report/ReportPage.h"
+#include "signature/DetachedSignature.h"
 
 class QPrintPreviewWidget;
 
@@ -26,6 +27,11 @@ public:
         std::function<void(const QString&)> reportError;            // tells the user of a failure
         std::function<void(const AppendixNumbers&)> numbersChosen;  // the user chose them
         std::function<void(const vertebra::CarriedCase&)> saved;    // a PDF was written whole
+        // signs a saved file (vertebra::SignFile's contract); none: signing is not available
+        std::function<vertebra::SignOutcome(const std::filesystem::path& file,
+                                            const std::filesystem::path& signature,
+                                            vertebra::SigningKey& key)>
+            sign;
     };
     // What the page's case is saved with besides what the page shows.
     struct CaseFacts {

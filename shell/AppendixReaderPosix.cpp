@@ -62,6 +62,26 @@ std::string ThisTableDigest() {
     return digest;
 }
 
+vertebra::SignatureCheck CheckSavedSignature(const std::filesystem::path& file,
+                                             const std::filesystem::path& signature) {
+    if (const AppendixReaderFunctions* f = Module().functions)
+        return f->checkSignature(file, signature);
+    vertebra::SignatureCheck unchecked;
+    unchecked.problems.push_back(Module().error);
+    return unchecked;
+}
+
+vertebra::SignOutcome SignSavedFile(const std::filesystem::path& file,
+                                    const std::filesystem::path& signature,
+                                    vertebra::SigningKey& key) {
+    if (const AppendixReaderFunctions* f = Module().functions)
+        return f->signFile(file, signature, key);
+    key.password.Wipe();
+    vertebra::SignOutcome unsigned_;
+    unsigned_.error = Module().error;
+    return unsigned_;
+}
+
 void PrepareAppendixReader() {
     static const std::future<void> loading =
         std::async(std::launch::async, [] { ThisTableDigest(); });

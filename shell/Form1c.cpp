@@ -314,7 +314,7 @@ QString TForm1::SignatureNoteFor(const QString& path) {
     const std::filesystem::path signature = vertebra::SignatureFileOf(file);
     std::error_code error;
     if (!std::filesystem::exists(signature, error)) return {};
-    const vertebra::SignatureCheck check = vertebra::CheckSignature(file, signature, {});
+    const vertebra::SignatureCheck check = CheckSavedSignature(file, signature);
     using Status = vertebra::SignatureCheck::Status;
     const QString signer = SignerShown(check.signer);
     if (check.status == Status::Valid)
@@ -376,6 +376,7 @@ bool TForm1::OpenCase(const QString& path) {
 void ConnectWindowAndReport(TForm1& form, TSculpForm& report) {
     report.SetErrorReporter(&ShowException);
     report.SetTableDigest(&TForm1::TableDigest);
+    report.SetSigner(&SignSavedFile);
     report.SetCaseListener(
         {{}, [&form](const vertebra::CarriedCase& carried) { form.CaseKept(carried); }});
 }

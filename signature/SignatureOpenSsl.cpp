@@ -578,12 +578,4 @@ SignatureCheck CheckSignature(const std::filesystem::path& file,
     return check;
 }
 
-std::vector<StoreCertificate> SigningCertificates() {
-    return {};
-}
-
-CertificateChoice ChooseSigningCertificate(std::uintptr_t, const std::string&) {
-    return {{}, "сертификат из хранилища системы выбирается только в Windows"};
-}
-
 }  // namespace vertebra

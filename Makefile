@@ -102,9 +102,10 @@ windows-qpdf: deps
 # The two kits built in the background while the rest of the packages are installed and the
 # native tree is built and tested: apt mostly waits for the network and the tests for their
 # windows. Qt's kit comes first: it is the longest step of the whole test, and anything built
-# beside it makes it longer. Each kit's script holds its lock while it builds, so windows-qt and windows-qpdf
-# later wait for these builds and find the kits made (or build them again, saying why, if
-# these failed). A build left running when `make test` stops early goes on to fill the cache.
+# beside it makes it longer. Each kit's script holds its lock while it builds, so windows-qt
+# and windows-qpdf later wait for these builds and find the kits made (or build them again,
+# saying why, if these failed). A build left running when `make test` stops early goes on to
+# fill the cache.
 KITS_LOG = $(BUILD)/windows-kits.log
 windows-kits-early: deps-kit
 	@if [ -f "$(WINDOWS_QT)/.complete" ] && [ -f "$(WINDOWS_QPDF)/.complete" ]; then :; else \

@@ -70,10 +70,7 @@ public:
 
     // Signs a saved appendix as vertebra::SignFile does; set by the program, which loads the
     // system's cryptography only when a file is signed.
-    using Signer = std::function<vertebra::SignOutcome(const std::filesystem::path& file,
-                                                       const std::filesystem::path& signature,
-                                                       vertebra::SigningKey& key)>;
-    void SetSigner(Signer signer) { m_signer = std::move(signer); }
+    void SetSigner(vertebra::FileSigner signer) { m_signer = std::move(signer); }
 
     // Told when the user chooses the numbers in a preview (after they are set here), and when a
     // page went out whole, printed or saved as a PDF, with the case that page showed.
@@ -97,7 +94,7 @@ private:
     AppendixNumbers m_numbers;
     std::function<std::string()> m_tableDigest;
     CaseListener m_listener;
-    Signer m_signer;
+    vertebra::FileSigner m_signer;
 };
 
 // The one report object; valid from its creation at start-up until the program ends.

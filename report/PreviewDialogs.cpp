@@ -28,17 +28,15 @@ public:
         // Where the system keeps the user's certificates (Windows), its own selection offers
         // those fit to sign with, as other programs there do; a key file where it offers none,
         // or cannot be shown.
-        if (!vertebra::SigningCertificates().empty()) {
-            const auto owner = parent ? static_cast<std::uintptr_t>(parent->window()->winId()) : 0;
-            const vertebra::CertificateChoice choice =
-                vertebra::ChooseSigningCertificate(owner, title.toStdString());
-            if (choice.error.empty()) {
-                if (choice.thumbprint.empty()) return std::nullopt;
-                vertebra::SigningKey chosen;
-                chosen.thumbprint = choice.thumbprint;
-                return chosen;
-            }
+        const auto owner = parent ? static_cast<std::uintptr_t>(parent->window()->winId()) : 0;
+        const vertebra::CertificateChoice choice =
+            vertebra::ChooseSigningCertificate(owner, title.toStdString());
+        if (!choice.thumbprint.empty()) {
+            vertebra::SigningKey chosen;
+            chosen.thumbprint = choice.thumbprint;
+            return chosen;
         }
+        if (choice.offered) return std::nullopt;
         const QString key = QFileDialog::getOpenFileName(
             parent, title, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
             QStringLiteral("PKCS#12 (*.p12 *.pfx);;Все файлы (*)"));

@@ -27,11 +27,7 @@ public:
         std::function<void(const QString&)> reportError;            // tells the user of a failure
         std::function<void(const AppendixNumbers&)> numbersChosen;  // the user chose them
         std::function<void(const vertebra::CarriedCase&)> saved;    // a PDF was written whole
-        // signs a saved file (vertebra::SignFile's contract); none: signing is not available
-        std::function<vertebra::SignOutcome(const std::filesystem::path& file,
-                                            const std::filesystem::path& signature,
-                                            vertebra::SigningKey& key)>
-            sign;
+        vertebra::FileSigner sign;  // signs a saved file; none: signing is not available
     };
     // What the page's case is saved with besides what the page shows.
     struct CaseFacts {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +75,10 @@ struct SignOutcome {
 SignOutcome SignFile(const std::filesystem::path& file, const std::filesystem::path& signature,
                      SigningKey& key);
 
+// What signs as SignFile does, for code that is handed its signer rather than linking one.
+using FileSigner = std::function<SignOutcome(
+    const std::filesystem::path& file, const std::filesystem::path& signature, SigningKey& key)>;
+
 // A certificate of the user's personal store that SignFile would sign with now: its private key
 // at hand, valid today, meant for digital signatures, its key of a kind signed with.
 struct StoreCertificate {
@@ -87,10 +92,12 @@ struct StoreCertificate {
 std::vector<StoreCertificate> SigningCertificates();
 
 // The system's own certificate selection, shown over the window OWNER (its native handle; 0 for
-// none) with TITLE, offering what SigningCertificates lists: the thumbprint of the certificate
-// chosen, or why the selection could not be shown; both empty when the user cancelled.
+// none) with TITLE, offering what SigningCertificates lists, and shown only when that is
+// something: the thumbprint of the certificate chosen; or `offered` alone when the user
+// cancelled; or nothing offered, with `error` saying why when the selection could not be shown.
 struct CertificateChoice {
     std::string thumbprint;
+    bool offered = false;
     std::string error;
 };
 CertificateChoice ChooseSigningCertificate(std::uintptr_t owner, const std::string& title);

@@ -10,7 +10,7 @@ std::vector<StoreCertificate> SigningCertificates() {
 }
 
 CertificateChoice ChooseSigningCertificate(std::uintptr_t, const std::string&) {
-    return {{}, "сертификат из хранилища системы выбирается только в Windows"};
+    return {{}, false, "сертификат из хранилища системы выбирается только в Windows"};
 }
 
 }  // namespace vertebra

@@ -1619,6 +1619,8 @@ CertificateChoice ChooseSigningCertificate(std::uintptr_t owner, const std::stri
         choice.error = "личное хранилище сертификатов не открывается: " + Why(error);
         return choice;
     }
+    if (const Certificate first(CertEnumCertificatesInStore(fit.get(), nullptr)); !first)
+        return choice;
     // cryptui is loaded for this choice alone, from the system's folder only: the program's
     // folder and the current one may hold anything.
     using Select = PCCERT_CONTEXT(WINAPI*)(HCERTSTORE, HWND, LPCWSTR, LPCWSTR, DWORD, DWORD, void*);
@@ -1636,6 +1638,7 @@ CertificateChoice ChooseSigningCertificate(std::uintptr_t owner, const std::stri
                                     L"Сертификаты личного хранилища с закрытым ключом, "
                                     L"действующие и предназначенные для электронной подписи",
                                     0, 0, nullptr));
+    choice.offered = true;
     if (chosen) choice.thumbprint = ThumbprintOf(chosen.get());
     FreeLibrary(cryptui);
     return choice;

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     std::printf("installation check over %s, median of %d runs\n", argv[1], runs);
     std::printf("%-28s %10.1f ms\n", "vertebra-grade --validate", t0 * 1000);
     std::printf("%-28s %10.1f ms\n", "sha256sum -c (same files)", t1 * 1000);
-    std::printf("time ratio %.2f (target <= %.2f): %s\n", t0 / t1, kTimeTarget,
-                t0 / t1 <= kTimeTarget ? "met" : "MISSED");
+    std::printf("time ratio %.2f (target <= %.2f): %s\n", medians.timeRatio, kTimeTarget,
+                medians.timeRatio <= kTimeTarget ? "met" : "MISSED");
     return 0;
 }

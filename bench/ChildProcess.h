@@ -4,6 +4,7 @@
 // wall time from start to exit and the peak memory of one run, and the median of many.
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,12 +20,36 @@ struct Sample {
     long peakKiB;
 };
 
-// Runs `argv` (null-terminated) in `folder`, standard output to nowhere when `quiet`; a run that
-// fails ends the benchmark, since its time would mean nothing.
+// The first processor the benchmark may run on, for every run. On a machine of few processors
+// (a virtual one above all) where the scheduler put a program's threads, and whether they met
+// on one processor or had to call each other across two, moved the same two programs' ratio
+// by a third from one series of runs to the next; on one processor it holds to a hundredth,
+// and it measures the work each program does, not what its threads happened to overlap.
+inline cpu_set_t OneProcessor() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed)) {
+                CPU_SET(cpu, &one);
+                return one;
+            }
+        }
+    }
+    CPU_SET(0, &one);
+    return one;
+}
+
+// Runs `argv` (null-terminated) in `folder`, on OneProcessor, standard output to nowhere when
+// `quiet`; a run that fails ends the benchmark, since its time would mean nothing.
 inline Sample RunOnce(const char* const* argv, const char* folder = nullptr, bool quiet = false) {
+    static const cpu_set_t processor = OneProcessor();
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
+        if (sched_setaffinity(0, sizeof processor, &processor) != 0) _exit(125);
         if (folder && chdir(folder) != 0) _exit(126);
         if (quiet) {
             const int nowhere = open("/dev/null", O_WRONLY);
@@ -51,17 +76,24 @@ T Median(std::vector<T> values) {
     return values[values.size() / 2];
 }
 
-// The medians of `runs` runs of each of two commands taken by turns, after one run of each to
-// warm the caches, so that whatever else the machine does weighs on both alike.
+// `runs` runs of each of two commands taken by turns, after one run of each to warm the caches,
+// so that whatever else the machine does weighs on both alike: the median time and peak memory of
+// each, and the median of the turns' time ratios. On a host whose runs fall now fast, now slow, as
+// shared machines' do, the ratio of the two medians can set a fast median against a slow one by
+// the chance of the draw; a turn whose runs fall unalike errs as often one way as the other, so
+// the median of the turns' ratios stays with the turns that fall alike, which measure what the
+// first command costs beyond the second.
 struct ByTurns {
     Sample first;
     Sample second;
+    double timeRatio;
 };
 inline ByTurns RunByTurns(const char* const* first, const char* const* second, int runs,
                           const char* folder = nullptr, bool quiet = false) {
     const char* const* commands[] = {first, second};
     std::vector<double> times[2];
     std::vector<long> peaks[2];
+    std::vector<double> ratios;
     for (int which = 0; which < 2; ++which)
         RunOnce(commands[which], folder, quiet);
     for (int i = 0; i < runs; ++i) {
@@ -70,6 +102,8 @@ inline ByTurns RunByTurns(const char* const* first, const char* const* second, i
             times[which].push_back(s.seconds);
             peaks[which].push_back(s.peakKiB);
         }
+        ratios.push_back(times[0].back() / times[1].back());
     }
-    return {{Median(times[0]), Median(peaks[0])}, {Median(times[1]), Median(peaks[1])}};
+    return {
+        {Median(times[0]), Median(peaks[0])}, {Median(times[1]), Median(peaks[1])}, Median(ratios)};
 }

@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
     std::printf("%-12s %10s %12s\n", "", "time ms", "peak KiB");
     std::printf("%-12s %10.1f %12ld\n", "program", t0 * 1000, m0);
     std::printf("%-12s %10.1f %12ld\n", "baseline", t1 * 1000, m1);
-    std::printf("time ratio %.2f (target <= %.2f): %s\n", t0 / t1, kTimeTarget,
-                t0 / t1 <= kTimeTarget ? "met" : "MISSED");
+    std::printf("time ratio %.2f (target <= %.2f): %s\n", medians.timeRatio, kTimeTarget,
+                medians.timeRatio <= kTimeTarget ? "met" : "MISSED");
     std::printf("peak memory ratio %.2f (target <= %.2f): %s\n", double(m0) / m1, kMemoryTarget,
                 double(m0) / m1 <= kMemoryTarget ? "met" : "MISSED");
     if (argc > 4) {
@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
         std::printf("\nopening %s from the command line, median of %d runs\n", argv[4], runs);
         std::printf("%-12s %10.1f %12ld\n", "opening", o0 * 1000, open.first.peakKiB);
         std::printf("%-12s %10.1f %12ld\n", "plain start", o1 * 1000, open.second.peakKiB);
-        std::printf("time ratio %.2f (target <= %.2f): %s\n", o0 / o1, kOpenTarget,
-                    o0 / o1 <= kOpenTarget ? "met" : "MISSED");
+        std::printf("time ratio %.2f (target <= %.2f): %s\n", open.timeRatio, kOpenTarget,
+                    open.timeRatio <= kOpenTarget ? "met" : "MISSED");
     }
     return 0;
 }

@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
                 medians.first.peakKiB);
     std::printf("%-36s %9.0f ms %8ld KiB\n", "vertebra-grade (plain grading)", t1 * 1000,
                 medians.second.peakKiB);
-    std::printf("time ratio %.2f (target <= %.2f): %s\n", t0 / t1, kTimeTarget,
-                t0 / t1 <= kTimeTarget ? "met" : "MISSED");
+    std::printf("time ratio %.2f (target <= %.2f): %s\n", medians.timeRatio, kTimeTarget,
+                medians.timeRatio <= kTimeTarget ? "met" : "MISSED");
     std::remove(study.c_str());
     std::remove(plain.c_str());
     return 0;

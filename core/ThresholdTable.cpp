@@ -18,4 +18,18 @@ std::string BoundsText(int number) {
     return text;
 }
 
+std::string ThresholdTableRows() {
+    std::string rows;
+    for (int n = 1; n <= MeasurementCount; ++n) {
+        rows += std::to_string(n);
+        for (double bound : ThresholdTable[n - 1]) {
+            char text[32];
+            rows += '\t';
+            rows.append(text, std::to_chars(text, text + sizeof text, bound).ptr);
+        }
+        rows += '\n';
+    }
+    return rows;
+}
+
 }  // namespace vertebra

@@ -46,4 +46,9 @@ constexpr Interval Bounds(int number, Grade g) {
 // "ДЖ ≤ 55.6 < ВЖ ≤ 62.4 < НП ≤ 82.9 < ВМ ≤ 91 < ДМ".
 std::string BoundsText(int number);
 
+// The table as text, what its identifying digest is taken of: each measurement's number and its
+// ten bounds in their shortest exact form, separated by tabs, a line each ending in "\n":
+// "1\t0\t55.6\t55.6\t...\t1000\n2\t...".
+std::string ThresholdTableRows();
+
 }  // namespace vertebra

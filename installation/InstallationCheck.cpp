@@ -1,7 +1,6 @@
 #include "installation/InstallationCheck.h"
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -109,11 +108,6 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path, Problem* 
         return std::nullopt;
     }
     return std::move(bytes).str();
-}
-
-std::string FormatBound(double value) {
-    char buffer[32];
-    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
 }  // namespace
@@ -282,12 +276,7 @@ AnswersResult CheckKnownAnswers(std::string_view cases, std::string_view expecte
 
 std::optional<std::string> ThresholdTableDigest() {
     Sha256 hash;
-    for (int n = 1; n <= MeasurementCount; ++n) {
-        std::string row = std::to_string(n);
-        for (double bound : ThresholdTable[n - 1])
-            row += '\t' + FormatBound(bound);
-        hash.Update(row + '\n');
-    }
+    hash.Update(ThresholdTableRows());
     return hash.HexDigest();
 }
 

@@ -100,9 +100,8 @@ struct AnswersResult {
 };
 AnswersResult CheckKnownAnswers(std::string_view cases, std::string_view expected);
 
-// An identifier of the table of bounds built into the program: the SHA-256 of its rows, each
-// measurement's number and ten bounds separated by tabs, a line each; nothing when the system's
-// cryptography refused.
+// An identifier of the table of bounds built into the program: the SHA-256 of ThresholdTableRows;
+// nothing when the system's cryptography refused.
 std::optional<std::string> ThresholdTableDigest();
 
 // What the record says of the run besides the results.

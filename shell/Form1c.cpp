@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDropEvent>
@@ -73,7 +74,12 @@ QString DraggedAppendix(const QMimeData* data) {
 }  // namespace
 
 std::string TForm1::TableDigest() {
-    return ThisTableDigest();
+    static const std::string digest =
+        QCryptographicHash::hash(QByteArray::fromStdString(vertebra::ThresholdTableRows()),
+                                 QCryptographicHash::Sha256)
+            .toHex()
+            .toStdString();
+    return digest;
 }
 
 template <class T>

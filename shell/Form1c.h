@@ -54,8 +54,9 @@ public:
     // A page of this case went out whole (printed or saved): that case is kept.
     void CaseKept(const vertebra::CarriedCase& carried);
 
-    // The digest of the table of bounds this program grades by; empty when the system's
-    // cryptography refused. Computed once, at the first call.
+    // The digest of the table of bounds this program grades by, as the installation's record
+    // gives it (ThresholdTableDigest), by Qt's own SHA-256: knowing it needs no other library.
+    // Computed once, at the first call.
     static std::string TableDigest();
 
 signals:

@@ -32,6 +32,7 @@
 #include "SettingsStore.h"
 #include "ShownWindows.h"
 #include "case/AppendixFile.h"
+#include "installation/InstallationCheck.h"
 #include "report/AppendixCase.h"
 #include "report/PrForm.h"
 #include "report/PreviewWindow.h"
@@ -619,7 +620,8 @@ TEST_F(AppendixCase, ASavedAppendixOpensAgainExactlyAndIsGradedAgain) {
     EXPECT_EQ(read.record->conclusion, "undetermined");
     EXPECT_EQ(read.record->appendixNumber, "3-А");
     EXPECT_EQ(read.record->conclusionNumber, "17/2026");
-    EXPECT_EQ(read.record->tableDigest, TForm1::TableDigest());
+    // The window's digest of its table is the one the installation's record gives.
+    EXPECT_EQ(read.record->tableDigest, vertebra::ThresholdTableDigest().value());
     EXPECT_EQ(read.record->programVersion, "Vertebra " VERTEBRA_VERSION);
     ASSERT_TRUE(read.record->grades);
     EXPECT_EQ(QString::fromStdString((*read.record->grades)[0]), typed[16]);

@@ -1,7 +1,7 @@
 #pragma once
 
 // A console reporter that also keeps each benchmark's median time, for the ratios the
-// benchmarks print after their runs.
+// benchmarks print after their runs; and the benchmarks' start, their repetitions interleaved.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,20 @@
 #include <map>
 #include <string>
 #include <vector>
+
+// benchmark::Initialize with the repetitions of every benchmark taken in a shuffled order, not
+// each benchmark's together: a slow stretch of the machine (this one has them, a few seconds
+// long) then weighs on the two benchmarks a ratio compares alike, instead of on one of them.
+// The command line's own flags still apply.
+inline void InitializeInterleaved(int* argc, char** argv) {
+    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    static std::vector<char*> arguments;
+    arguments.assign(argv, argv + *argc);
+    arguments.insert(arguments.begin() + (*argc > 0 ? 1 : 0), interleaved);
+    arguments.push_back(nullptr);
+    int count = *argc + 1;
+    benchmark::Initialize(&count, arguments.data());
+}
 
 class MedianReporter : public benchmark::ConsoleReporter {
 public:

@@ -138,7 +138,7 @@ BENCHMARK(BareDrawPdf)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAgg
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    InitializeInterleaved(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -20,12 +20,24 @@ std::wstring Wide(const std::string& utf8) {
 
 SettingsStore::View view = SettingsStore::View::Default;
 
+// reg.exe in the system folder, named whole: found by the command interpreter's search of PATH,
+// it was once not found ("not recognised", status 9009) while other tests kept Wine busy.
+std::wstring RegProgram() {
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    const std::wstring path = length > 0 && length < MAX_PATH ? std::wstring(folder, length) : L"";
+    // The command interpreter's quoting rules are spared: a folder with a space falls back.
+    if (path.empty() || path.find(L' ') != std::wstring::npos) return L"reg";
+    return path + L"\\reg.exe";
+}
+
 // Runs reg.exe, as an installer or an administrator would.
 void Reg(const std::wstring& arguments, bool mayFail = false) {
     const wchar_t* option = view == SettingsStore::View::Bits32   ? L" /reg:32"
                             : view == SettingsStore::View::Bits64 ? L" /reg:64"
                                                                   : L"";
-    const std::wstring command = L"reg " + arguments + option + L" >NUL 2>&1";
+    static const std::wstring program = RegProgram();
+    const std::wstring command = program + L" " + arguments + option + L" >NUL 2>&1";
     const int status = _wsystem(command.c_str());
     if (status != 0 && !mayFail) {
         throw std::runtime_error("reg.exe failed with status " + std::to_string(status));

@@ -4,14 +4,21 @@
 
 namespace vertebra {
 
+namespace {
+
+// A bound in its shortest exact form, as both the expert's text and the digested rows write it.
+void AppendBound(std::string& text, double bound) {
+    char digits[32];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, bound).ptr);
+}
+
+}  // namespace
+
 std::string BoundsText(int number) {
     std::string text(GradeCode(gdCertainlyFemale));
     for (int g = gdProbablyFemale; g <= gdCertainlyMale; ++g) {
-        char cut[32];
-        const auto end =
-            std::to_chars(cut, cut + sizeof cut, Bounds(number, static_cast<Grade>(g)).lo).ptr;
         text += " ≤ ";
-        text.append(cut, end);
+        AppendBound(text, Bounds(number, static_cast<Grade>(g)).lo);
         text += " < ";
         text += GradeCode(static_cast<Grade>(g));
     }
@@ -23,9 +30,8 @@ std::string ThresholdTableRows() {
     for (int n = 1; n <= MeasurementCount; ++n) {
         rows += std::to_string(n);
         for (double bound : ThresholdTable[n - 1]) {
-            char text[32];
             rows += '\t';
-            rows.append(text, std::to_chars(text, text + sizeof text, bound).ptr);
+            AppendBound(rows, bound);
         }
         rows += '\n';
     }

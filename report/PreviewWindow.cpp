@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include "report/ArchivalPdf.h"
+#include "report/KeyTips.h"
 #include "report/PagePainter.h"
 #include "report/PdfDescription.h"
 #include "report/PreviewDialogs.h"
@@ -35,25 +36,34 @@ PreviewWindow::PreviewWindow(ReportPage snapshot, CaseFacts facts, Actions actio
     QToolBar* tools = addToolBar(QStringLiteral("Просмотр"));
     tools->setObjectName(QStringLiteral("PreviewTools"));
     tools->setMovable(false);
-    auto add = [&](const char* name, const QString& text, const QKeySequence& key, auto slot) {
+    // Every action has keys that work alike on both systems (Qt's standard "save as" key is
+    // none on Windows, and none on Linux without a desktop); the tooltip names them.
+    using Keys = QList<QKeySequence>;
+    auto add = [&](const char* name, const QString& text, const Keys& keys, auto slot) {
         QAction* action = tools->addAction(text, this, slot);
         action->setObjectName(QLatin1String(name));
-        action->setShortcut(key);
+        action->setShortcuts(keys);
+        action->setToolTip(WithKeys(text, keys));
         return action;
     };
-    add("ZoomIn", QStringLiteral("Увеличить"), QKeySequence::ZoomIn, [this] { m_view->zoomIn(); });
-    add("ZoomOut", QStringLiteral("Уменьшить"), QKeySequence::ZoomOut,
+    add("ZoomIn", QStringLiteral("Увеличить"), {QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+        [this] { m_view->zoomIn(); });
+    add("ZoomOut", QStringLiteral("Уменьшить"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
         [this] { m_view->zoomOut(); });
-    add("FitInView", QStringLiteral("По размеру окна"), QKeySequence(),
+    add("FitInView", QStringLiteral("По размеру окна"), {QKeySequence(Qt::CTRL | Qt::Key_0)},
         [this] { m_view->fitInView(); });
     tools->addSeparator();
-    add("Print", QStringLiteral("Печать"), QKeySequence::Print, &PreviewWindow::PrintReport);
-    add("PrinterSetup", QStringLiteral("Настройка принтера…"), QKeySequence(),
-        &PreviewWindow::PrinterSetup);
-    add("SaveAsPdf", QStringLiteral("Сохранить в PDF…"), QKeySequence::SaveAs,
+    add("Print", QStringLiteral("Печать"), {QKeySequence(Qt::CTRL | Qt::Key_P)},
+        &PreviewWindow::PrintReport);
+    add("PrinterSetup", QStringLiteral("Настройка принтера…"),
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)}, &PreviewWindow::PrinterSetup);
+    add("SaveAsPdf", QStringLiteral("Сохранить в PDF…"), {QKeySequence(Qt::CTRL | Qt::Key_S)},
         &PreviewWindow::AskAndSaveAsPdf);
     tools->addSeparator();
-    add("Close", QStringLiteral("Закрыть"), QKeySequence::Close, &QWidget::close);
+    add("Close", QStringLiteral("Закрыть"),
+        {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W),
+         QKeySequence(Qt::CTRL | Qt::Key_F4)},
+        &QWidget::close);
 }
 
 void PreviewWindow::PaintOn(QPrinter* printer) const {

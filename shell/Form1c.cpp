@@ -14,6 +14,7 @@
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <algorithm>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "core/MeasurementCatalogue.h"
 #include "core/ThresholdTable.h"
 #include "report/AppendixLabels.h"
+#include "report/KeyTips.h"
 #include "report/PrForm.h"
 #include "settings/Settings.h"
 #include "shell/AppendixReader.h"
@@ -139,6 +141,27 @@ TForm1::TForm1(const QString& description)
     connect(help, &QShortcut::activated, this, &TForm1::HelpProc);
     auto* open = new QShortcut(QKeySequence::Open, this);
     connect(open, &QShortcut::activated, this, &TForm1::OpenProc);
+    // Every function by keys, for an expert with a caliper in one hand and for one who works by
+    // keyboard alone; the buttons still take no focus and the name is still no tab stop. Each
+    // control's tooltip names its keys.
+    auto keys = [this](QWidget* control, const QString& what, const QList<QKeySequence>& keys,
+                       auto slot) {
+        auto* shortcut = new QShortcut(this);
+        shortcut->setKeys(keys);
+        connect(shortcut, &QShortcut::activated, this, slot);
+        control->setToolTip(WithKeys(what, keys));
+    };
+    auto* print = Control<QToolButton>("SpeedButton1");
+    keys(print, print->text(), {QKeySequence(Qt::CTRL | Qt::Key_P)}, &TForm1::PrintProc);
+    // Ctrl+F2 as office programs on Windows have it, Ctrl+Shift+O where a desktop (KDE's, for
+    // one) takes Ctrl with the function keys for itself.
+    auto* preview = Control<QToolButton>("SpeedButton2");
+    keys(preview, preview->text(),
+         {QKeySequence(Qt::CTRL | Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
+         &TForm1::PrevProc);
+    // Not Ctrl+E: in a line edit that is "to the end of the line" on Linux.
+    keys(m_expert, m_expert->accessibleName(), {QKeySequence(Qt::ALT | Qt::Key_E)},
+         [this] { m_expert->setFocus(Qt::ShortcutFocusReason); });
     // The cells' changes reach EditChanged; the expert's and the conclusion's come here.
     connect(m_expert, &QComboBox::currentTextChanged, this, &TForm1::ForgetStaleSignatureNote);
     for (QRadioButton* button : m_conclusion)

@@ -3,6 +3,9 @@
 // The measurement window: sixteen input cells graded at every keystroke, the tallies, the expert
 // and the conclusion, and the two report buttons. Built from the layout description TFORM1 kept
 // in the program's resources; what its controls show is all the state it has.
+// Every function by keys: Enter in a cell moves on as Tab does (InputCell), Ctrl+P prints,
+// Ctrl+F2 or Ctrl+Shift+O previews, Alt+E puts the focus in the expert's name, Ctrl+O opens, F1
+// shows the guide, Esc in a cell closes; the buttons' and the name's tooltips name their keys.
 
 #include <QStringList>
 #include <QWidget>

@@ -30,5 +30,14 @@ void InputCell::keyPressEvent(QKeyEvent* event) {
         emit keyPress(key);
         if (!self) return;  // a handler may have ended the window
     }
+    // A caliper types each reading followed by Enter: it moves on as Tab does, so the expert
+    // need not put the caliper down between readings.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        modifiers == Qt::NoModifier) {
+        event->accept();
+        focusNextChild();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
 }

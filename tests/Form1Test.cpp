@@ -162,6 +162,63 @@ TEST_F(Window, TabVisitsTheInputsThenTheCheckedConclusion) {
     EXPECT_EQ(Tallies(), QStringList({"0", "0", "0", "0", "0"}));
 }
 
+// A caliper types each reading followed by Enter (many leave the factory so): Enter, and the
+// keypad's, go on to the next tab stop exactly as Tab does, adding nothing to the text.
+TEST_F(Window, EnterMovesOnAsTabDoes) {
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier},
+                                         std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+        auto enterFrom = [&](QWidget* w) {
+            w->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(w, key, modifiers);
+            return QApplication::focusWidget();
+        };
+        for (int n = 1; n < 16; ++n)
+            EXPECT_EQ(enterFrom(Edit(n)), Edit(n + 1)) << n;
+        EXPECT_EQ(enterFrom(Edit(16)), Find("RadioButton1"));
+    }
+    for (int n = 1; n <= 32; ++n)
+        EXPECT_EQ(Edit(n)->text(), "") << n;
+    EXPECT_EQ(Tallies(), QStringList({"0", "0", "0", "0", "0"}));
+}
+
+// Without the mouse: the expert's name by its key, then the list's own keys; the conclusion, the
+// group's one tab stop, by the arrows.
+TEST_F(Window, TheNameAndTheConclusionByKeys) {
+    auto* experts = Find<QComboBox>("ComboBox1");
+    QTest::keyClick(Edit(5), Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(experts->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(experts->currentText(), "Тельчуков Д.Л.");
+    EXPECT_EQ(experts->count(), 4);
+
+    Edit(16)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Edit(16), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), Find("RadioButton1"));
+    const struct {
+        Qt::Key key;
+        const char* marked;
+    } moves[] = {{Qt::Key_Right, "RadioButton2"},
+                 {Qt::Key_Right, "RadioButton3"},
+                 {Qt::Key_Left, "RadioButton2"}};
+    for (const auto& move : moves) {
+        QTest::keyClick(QApplication::focusWidget(), move.key);
+        EXPECT_EQ(QApplication::focusWidget(), Find(move.marked));
+        for (const char* button : {"RadioButton1", "RadioButton2", "RadioButton3"}) {
+            EXPECT_EQ(Find<QRadioButton>(button)->isChecked(), button == std::string(move.marked))
+                << move.marked << " " << button;
+        }
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Edit(1));
+}
+
+// What the mouse reaches has keys too, named where a user looks for them.
+TEST_F(Window, TooltipsNameTheKeys) {
+    EXPECT_EQ(Find("SpeedButton1")->toolTip(), "Печать (Ctrl+P)");
+    EXPECT_EQ(Find("SpeedButton2")->toolTip(), "Просмотр (Ctrl+F2 или Ctrl+Shift+O)");
+    EXPECT_EQ(Find("ComboBox1")->toolTip(), "Эксперт (Alt+E)");
+}
+
 // The list is the installation's names: what the expert types is the name on the page, and Enter
 // adds nothing to the list.
 TEST_F(Window, EnterInTheExpertBoxKeepsTheListAsInstalled) {
@@ -761,6 +818,14 @@ TEST_P(CellNote, SaysWhichNumberWasGraded) {
     Edit(1)->clear();
     EXPECT_EQ(Edit(1)->toolTip(), "");
     EXPECT_EQ(Edit(1)->accessibleDescription(), "");
+    // As a caliper sends it, the reading and Enter: graded as typed by hand, and on to the next.
+    Edit(1)->setFocus(Qt::TabFocusReason);
+    Type(1, QString::fromUtf8(c.typed));
+    QTest::keyClick(Edit(1), Qt::Key_Return);
+    EXPECT_EQ(Edit(1)->text(), QString::fromUtf8(c.typed));
+    EXPECT_EQ(Edit(1)->toolTip(), QString::fromUtf8(c.note));
+    EXPECT_EQ(Edit(17)->text(), Code(c.grade));
+    EXPECT_EQ(QApplication::focusWidget(), Edit(2));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -769,6 +834,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoteCase{"PlainNumber", "55.6", "", vertebra::gdCertainlyFemale},
         NoteCase{"BlanksAround", " 62.4 ", "", vertebra::gdProbablyFemale},
         NoteCase{"WithExponent", "5.56e1", "", vertebra::gdCertainlyFemale},
+        NoteCase{"PointAboveABound", "62.9", "", vertebra::gdUndetermined},  // 62.4 < 62.9
         NoteCase{"Comma", "62,9",
                  "Принято к оценке: 62 (запятая завершает число; десятичный разделитель — точка)",
                  vertebra::gdProbablyFemale},

@@ -34,6 +34,7 @@
 #include "case/AppendixFile.h"
 #include "installation/InstallationCheck.h"
 #include "report/AppendixCase.h"
+#include "report/AppendixNumbersDialog.h"
 #include "report/PrForm.h"
 #include "report/PreviewWindow.h"
 #include "shell/Form1c.h"
@@ -803,6 +804,195 @@ TEST_F(SignedAppendix, ASignatureThatFailsLeavesThePdfSavedAndNoSignature) {
         EXPECT_TRUE(vertebra::ReadAppendixFile(PathOf(path)).record) << row.name;
         EXPECT_FALSE(std::filesystem::exists(vertebra::SignatureFileOf(PathOf(path)))) << row.name;
     }
+}
+
+// --- By keys alone
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Counts what the mouse does anywhere in the program: a button pressed or released, a double
+// click, the wheel, a context menu asked for.
+class MouseWatch : public QObject {
+public:
+    MouseWatch() { QApplication::instance()->installEventFilter(this); }
+    ~MouseWatch() override { QApplication::instance()->removeEventFilter(this); }
+    MouseWatch(const MouseWatch&) = delete;
+    MouseWatch& operator=(const MouseWatch&) = delete;
+    int events = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+                ++events;
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+};
+
+// A key pressed where the focus is, as the keyboard presses it.
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "no focus for key " << key;
+    QTest::keyClick(focus, key, modifiers);
+}
+void TypeWhereTheFocusIs(const QString& text) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "no focus for " << text.toStdString();
+    TypeKeys(focus, text);
+}
+
+// Until `window` is the active window with the focus in it, as the user sees it come up or come
+// back. The offscreen platform has no window manager to give the activation back to a window
+// when the one in front of it closes: there the test asks for it, as the desktop would.
+void Activate(QWidget* window) {
+    if (QApplication::activeWindow() != window) window->activateWindow();
+    while (QApplication::activeWindow() != window || !QApplication::focusWidget() ||
+           QApplication::focusWidget()->window() != window)
+        QTest::qWait(10);
+}
+
+// The numbers' dialog itself, answered by `keys` once it has the focus; the other questions as
+// ModalAnswers answers them.
+class NumbersByKeys : public ModalAnswers {
+public:
+    std::function<void()> keys;
+    std::optional<SavingChoice> AskAppendixNumbers(QWidget* parent,
+                                                   const AppendixNumbers& current) override {
+        AppendixNumbersDialog dialog(current, parent);
+        QTimer::singleShot(0, &dialog, [&] {
+            Activate(&dialog);
+            keys();
+            if (dialog.isVisible()) {
+                ADD_FAILURE() << "the keys left the numbers' dialog open";
+                dialog.reject();
+            }
+        });
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return SavingChoice{dialog.Numbers(), dialog.Sign()};
+    }
+};
+
+}  // namespace
+
+// Both preview keys, from a measurement cell and from the expert's name, whose line edit keeps
+// its own keys.
+TEST_F(Printing, EitherPreviewKeyOpensThePreviewFromACellOrTheName) {
+    const QList<QKeySequence> keys = {QKeySequence(Qt::CTRL | Qt::Key_F2),
+                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)};
+    for (QWidget* from : {static_cast<QWidget*>(m_form->Edit(7)), Find("ComboBox1")}) {
+        for (const QKeySequence& key : keys) {
+            Activate(m_form);
+            from->setFocus(Qt::ShortcutFocusReason);
+            bool shown = false;
+            WithPreview([&] { QTest::keySequence(QApplication::focusWidget(), key); },
+                        [&](PreviewWindow*) { shown = true; });
+            EXPECT_TRUE(shown) << key.toString().toStdString() << " in "
+                               << from->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(m_spooler.Finished().size(), 0u);
+}
+
+// From the caliper to the signed appendix with no mouse at all: each reading typed as a caliper
+// sends it (the text, Enter), the conclusion by the arrows, the expert's name by its key and the
+// list's, printed by Ctrl+P, the preview by Ctrl+F2, and there printed, the printer set up, saved
+// with its numbers and signed, and closed, each by its key.
+TEST_F(SignedAppendix, FromTheCaliperToTheSignedAppendixByKeysAlone) {
+    const TestKey key = MakeTestKey(QDir(m_target.path()));
+    const QStringList readings = {"62,9", "22.0", "24.0", "21.5", "27.0", "30.2", "26.4", "39.8",
+                                  "42.6", "34.1", "24.3", "22.5", "26.0", "19.9", "17.2", "18.7"};
+    MouseWatch mouse;
+    NumbersByKeys answers;
+
+    ASSERT_EQ(QApplication::focusWidget(), m_form->Edit(1));
+    for (const QString& reading : readings) {
+        TypeWhereTheFocusIs(reading);
+        Press(Qt::Key_Return);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), Find("RadioButton1"));
+    Press(Qt::Key_Right);  // female
+    Press(Qt::Key_E, Qt::AltModifier);
+    Press(Qt::Key_Down);  // the list's second name
+    EXPECT_EQ(Expert(), "Тельчуков Д.Л.");
+    QStringList codes;
+    for (int n = 1; n <= 16; ++n) {
+        EXPECT_EQ(m_form->Edit(n)->text(), readings[n - 1]) << n;
+        codes << m_form->Edit(16 + n)->text().trimmed();
+    }
+    // The page as the window shows it: each reading as typed, its code, the counts (certainly
+    // and probably male, undetermined; certainly and probably female), the mark, the name.
+    auto expectThePage = [&](const std::vector<PdfWord>& words, const char* where) {
+        for (int n = 1; n <= 16; ++n) {
+            EXPECT_EQ(WordsIn(words, 504, RowTop(n), 600, RowTop(n + 1)),
+                      QStringList({readings[n - 1]}))
+                << where << " " << n;
+            EXPECT_EQ(WordsIn(words, 647, RowTop(n), 713, RowTop(n + 1)),
+                      QStringList({codes[n - 1]}))
+                << where << " " << n;
+        }
+        EXPECT_EQ(WordsIn(words, 280, 632, 320, 700), QStringList({"0", "0", "1"})) << where;
+        EXPECT_EQ(WordsIn(words, 632, 632, 700, 680), QStringList({"1", "14"})) << where;
+        EXPECT_EQ(WordsIn(words, 380, 715, 410, 740), QStringList({"*"})) << where;
+        EXPECT_EQ(WordsIn(words, 200, 715, 620, 740).count("*"), 1) << where;
+        EXPECT_EQ(WordsIn(words, 470, 760, 700, 780), QStringList({"Тельчуков", "Д.Л."})) << where;
+    };
+
+    Press(Qt::Key_P, Qt::ControlModifier);
+    expectThePage(WordsOfOnlyJob(), "printed from the window");
+
+    const QString path = m_target.filePath("keys.pdf");
+    Activate(m_form);  // after the print's progress window
+    WithPreview([] { Press(Qt::Key_F2, Qt::ControlModifier); },
+                [&](PreviewWindow* preview) {
+                    Activate(preview);
+                    Press(Qt::Key_P, Qt::ControlModifier);
+                    expectThePage(WordsOfOnlyJob(), "printed from the preview");
+
+                    bool setUp = false;
+                    Activate(preview);
+                    answers.AnswerPrinterSetup([&](QPrinter&) { return setUp = true; });
+                    Press(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+                    EXPECT_TRUE(setUp);
+
+                    answers.keys = [] {
+                        TypeWhereTheFocusIs("12");
+                        Press(Qt::Key_Tab);
+                        TypeWhereTheFocusIs("345/2026");
+                        Press(Qt::Key_Tab);
+                        Press(Qt::Key_Space);  // to sign
+                        Press(Qt::Key_Return);
+                    };
+                    answers.AnswerFileChooser(path);
+                    answers.AnswerSigningKey(PathOf(key.pkcs12), KeyPassword);
+                    Activate(preview);
+                    Press(Qt::Key_S, Qt::ControlModifier);
+
+                    Activate(preview);
+                    Press(Qt::Key_Escape);
+                    EXPECT_FALSE(preview && preview->isVisible());
+                });
+    EXPECT_TRUE(PreviewWindows().isEmpty());
+    EXPECT_EQ(answers.Texts(), QStringList());
+    EXPECT_EQ(answers.FilesToSign(), QStringList({path}));
+
+    const std::vector<PdfWord> saved = WordsOf(path);
+    expectThePage(saved, "saved");
+    EXPECT_EQ(WordsIn(saved, 300, 120, 816, 136), QStringList({"Приложение", "№", "12"}));
+    EXPECT_EQ(WordsIn(saved, 250, 136, 816, 152).value(8), "345/2026");
+    const vertebra::SignatureCheck check = vertebra::CheckSignature(
+        PathOf(path), vertebra::SignatureFileOf(PathOf(path)), {{PathOf(key.certificate)}});
+    EXPECT_EQ(check.status, vertebra::SignatureCheck::Status::Valid);
+    EXPECT_EQ(check.signer.subject, "CN=Test Expert");
+    EXPECT_EQ(mouse.events, 0);
 }
 
 TEST_F(AppendixCase, WhatIsNoCaseOfThisProgramIsRefusedByNameAndTheWindowStaysAsItWas) {

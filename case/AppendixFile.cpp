@@ -56,10 +56,13 @@ AppendixReadResult ReadAppendixBytes(std::string_view bytes) {
     qpdf_set_suppress_warnings(q, QPDF_TRUE);
     // A file that needs repairing is not taken: what a repair reads back is a guess.
     qpdf_set_attempt_recovery(q, QPDF_FALSE);
+    // A file that asks for a password is whole: it is named as such, not as damaged.
     auto damaged = [q] {
         const qpdf_error error = qpdf_get_error(q);
         const char* text = error ? qpdf_get_error_full_text(q, error) : nullptr;
-        return Refused(AppendixProblem::Damaged, text ? text : "qpdf warned");
+        const bool password = error && qpdf_get_error_code(q, error) == qpdf_e_password;
+        return Refused(password ? AppendixProblem::Encrypted : AppendixProblem::Damaged,
+                       text ? text : "qpdf warned");
     };
     if (qpdf_read_memory(q, "appendix", bytes.data(), bytes.size(), "") & QPDF_ERRORS)
         return damaged();

@@ -8,9 +8,10 @@
 //   a file that cannot be opened or read                          -> Unreadable
 //   larger than MaxAppendixBytes                                  -> TooLarge, refused unread
 //   no "%PDF-" in its first kilobyte                              -> NotPdf
+//   a PDF that opens only with a password                         -> Encrypted
 //   a PDF qpdf cannot read without repairing it (damaged,
-//   truncated, encrypted with a password); metadata that decodes
-//   beyond MaxMetadataBytes or in another encoding than Flate      -> Damaged
+//   truncated); metadata that decodes beyond MaxMetadataBytes or
+//   in another encoding than Flate                                -> Damaged
 //   a PDF without metadata, or whose metadata holds no case       -> NoCase
 //   a case that cannot be taken (see CaseProblem)                 -> its CaseProblem
 // Never writes, never throws, and never changes the file.
@@ -31,7 +32,17 @@ inline constexpr std::uintmax_t MaxAppendixBytes = 32u << 20;
 inline constexpr std::size_t MaxMetadataBytes = 8u << 20;
 
 // NoReader: the program's part that reads PDFs could not be loaded (see shell/AppendixReader.h).
-enum class AppendixProblem { None, Unreadable, TooLarge, NotPdf, Damaged, NoCase, Case, NoReader };
+enum class AppendixProblem {
+    None,
+    Unreadable,
+    TooLarge,
+    NotPdf,
+    Damaged,
+    NoCase,
+    Case,
+    NoReader,
+    Encrypted
+};
 
 struct AppendixReadResult {
     std::optional<CarriedCase> record;

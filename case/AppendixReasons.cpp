@@ -20,6 +20,8 @@ std::string AppendixReadResult::Reason() const {
             return "файл не является PDF";
         case AppendixProblem::Damaged:
             return "PDF повреждён или обрезан";
+        case AppendixProblem::Encrypted:
+            return "PDF защищён паролем";
         case AppendixProblem::NoCase:
             return "в PDF нет сохранённого случая этой программы";
         case AppendixProblem::NoReader:

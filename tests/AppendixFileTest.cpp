@@ -36,8 +36,9 @@ std::string Xmp(const CarriedCase& c) {
 }
 
 // Compressed: as qpdf re-saves a file (it leaves the metadata as it is); Deflated: the metadata
-// itself compressed, kept so.
-enum class Layout { Plain, Compressed, Linearized, Deflated };
+// itself compressed, kept so; OwnerPassword: encrypted, its metadata too, but opened by anyone
+// (only changing it asks for the password); UserPassword: opened only with a password.
+enum class Layout { Plain, Compressed, Linearized, Deflated, OwnerPassword, UserPassword };
 
 // A one-page PDF whose catalog carries `xmp` (or no metadata when empty), laid out as a
 // document system might re-save it.
@@ -97,6 +98,11 @@ std::string Pdf(const std::string& xmp, Layout layout) {
         writer.setObjectStreamMode(qpdf_o_generate);
     }
     if (layout == Layout::Linearized) writer.setLinearization(true);
+    if (layout == Layout::OwnerPassword || layout == Layout::UserPassword) {
+        writer.setR6EncryptionParameters(layout == Layout::UserPassword ? "reader" : "", "owner",
+                                         true, true, false, false, false, false, qpdf_r3p_full,
+                                         true);
+    }
     writer.write();
     std::shared_ptr<Buffer> bytes = writer.getBufferSharedPointer();
     return std::string(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize());
@@ -106,8 +112,8 @@ std::string Pdf(const std::string& xmp, Layout layout) {
 
 TEST(AppendixFile, ReadsTheCaseHoweverTheFileIsLaidOut) {
     const CarriedCase c = Sample();
-    for (Layout layout :
-         {Layout::Plain, Layout::Compressed, Layout::Linearized, Layout::Deflated}) {
+    for (Layout layout : {Layout::Plain, Layout::Compressed, Layout::Linearized, Layout::Deflated,
+                          Layout::OwnerPassword}) {
         const AppendixReadResult read = ReadAppendixBytes(Pdf(Xmp(c), layout));
         ASSERT_TRUE(read.record) << static_cast<int>(layout) << ": " << read.detail;
         EXPECT_EQ(read.record->texts, c.texts);
@@ -133,6 +139,9 @@ TEST(AppendixFile, RefusesWhatIsNoAppendixWithItsReason) {
         {"truncated", good.substr(0, good.size() / 2), AppendixProblem::Damaged,
          "PDF повреждён или обрезан"},
         {"header only", "%PDF-1.4\n", AppendixProblem::Damaged, "PDF повреждён или обрезан"},
+        // Whole, only closed: not to be called damaged.
+        {"a password to open", Pdf(Xmp(Sample()), Layout::UserPassword), AppendixProblem::Encrypted,
+         "PDF защищён паролем"},
         {"no metadata", Pdf("", Layout::Plain), AppendixProblem::NoCase,
          "в PDF нет сохранённого случая этой программы"},
         {"another program's metadata",

@@ -155,7 +155,7 @@ fuzz: fuzz-build
 
 # Every C++ file as .clang-format has it.
 format-check: deps
-	find core settings case signature batch installation study studyreport shell report tools tests \
+	find core settings case signature batch installation modules study studyreport shell report tools tests \
 	  bench fuzz docs resources \( -name '*.cpp' -o -name '*.h' \) \
 	  -print | sort | xargs clang-format --dry-run --Werror
 
@@ -211,6 +211,9 @@ bench: build
 	  share/vertebra/validation/manifest.sha256
 	@# The method study over a million cases of known sex, against plain grading of them.
 	$(BUILD)/bin/study_bench $(abspath $(BUILD))/bin/vertebra-grade $(BUILD)
+	@# Grading ten thousand cases of text, against the same with the PDF reader loaded at start.
+	$(BUILD)/bin/values_bench $(abspath $(BUILD))/bin/vertebra-grade \
+	  $(abspath $(BUILD))/lib/vertebra/modules/libvertebra-appendix-reader.so $(BUILD)
 	@# Printing goes to a private spooler that keeps the jobs, never to the system's printers.
 	sh tests/cups/cups-fixture.sh start $(BUILD)/bench-cups queue
 	CUPS_SERVER=$(abspath $(BUILD))/bench-cups/cups.sock QT_QPA_PLATFORM=offscreen $(BUILD)/bin/print_bench; \

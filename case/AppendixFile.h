@@ -31,7 +31,7 @@ inline constexpr std::uintmax_t MaxAppendixBytes = 32u << 20;
 // the file that holds it compressed.
 inline constexpr std::size_t MaxMetadataBytes = 8u << 20;
 
-// NoReader: the program's part that reads PDFs could not be loaded (see shell/AppendixReader.h).
+// NoReader: the program's part that reads PDFs could not be loaded (see modules/AppendixAccess.h).
 enum class AppendixProblem {
     None,
     Unreadable,

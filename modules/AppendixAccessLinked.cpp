@@ -1,22 +1,24 @@
-#include "shell/AppendixReader.h"
-#include "shell/AppendixReaderCalls.h"
-#include "shell/SignatureCalls.h"
+#include "modules/AppendixAccess.h"
+#include "modules/ModuleFunctions.h"
 
-vertebra::AppendixReadResult ReadSavedAppendix(const QString& path) {
-    return AppendixReaderCalls.read(path.toStdU16String());
+namespace vertebra {
+
+AppendixReadResult ReadSavedAppendix(const std::filesystem::path& path) {
+    return AppendixReaderCalls.read(path);
 }
 
-vertebra::SignatureCheck CheckSavedSignature(const std::filesystem::path& file,
-                                             const std::filesystem::path& signature) {
+SignatureCheck CheckSavedSignature(const std::filesystem::path& file,
+                                   const std::filesystem::path& signature) {
     return SignatureCalls.checkSignature(file, signature);
 }
 
-vertebra::SignOutcome SignSavedFile(const std::filesystem::path& file,
-                                    const std::filesystem::path& signature,
-                                    vertebra::SigningKey& key) {
+SignOutcome SignSavedFile(const std::filesystem::path& file, const std::filesystem::path& signature,
+                          SigningKey& key) {
     return SignatureCalls.signFile(file, signature, key);
 }
 
 void PrepareAppendixReader() {
     // Linked in: nothing to load.
 }
+
+}  // namespace vertebra

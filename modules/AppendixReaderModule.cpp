@@ -1,8 +1,8 @@
-// The module that carries the appendix reader on Linux (see AppendixReader.h).
+// The module that carries the appendix reader on Linux (see AppendixAccess.h).
 
-#include "shell/AppendixReaderCalls.h"
+#include "modules/ModuleFunctions.h"
 
-extern "C" __attribute__((visibility("default"))) const AppendixReaderFunctions*
+extern "C" __attribute__((visibility("default"))) const vertebra::AppendixReaderFunctions*
 vertebra_appendix_reader() {
-    return &AppendixReaderCalls;
+    return &vertebra::AppendixReaderCalls;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the window's modules on Linux export (see AppendixReader.h): each one symbol, a function
-// giving its table of functions. Plain C++: the modules have no Qt.
+// What the modules of the appendix reader and of the signatures export (see AppendixAccess.h):
+// each one symbol, a function giving its table of functions. Plain C++: the modules have no Qt.
 
 #include <filesystem>
 #include <string>
@@ -9,18 +9,21 @@
 #include "case/AppendixFile.h"
 #include "signature/DetachedSignature.h"
 
+namespace vertebra {
+
 // The reader's module: qpdf.
 struct AppendixReaderFunctions {
-    vertebra::AppendixReadResult (*read)(const std::u16string& path);
+    AppendixReadResult (*read)(const std::filesystem::path& path);
 };
 inline constexpr const char* AppendixReaderSymbol = "vertebra_appendix_reader";
 
 // The signature's module: the system's cryptography.
 struct SignatureFunctions {
-    vertebra::SignatureCheck (*checkSignature)(const std::filesystem::path& file,
-                                               const std::filesystem::path& signature);
-    vertebra::SignOutcome (*signFile)(const std::filesystem::path& file,
-                                      const std::filesystem::path& signature,
-                                      vertebra::SigningKey& key);
+    SignatureCheck (*checkSignature)(const std::filesystem::path& file,
+                                     const std::filesystem::path& signature);
+    SignOutcome (*signFile)(const std::filesystem::path& file,
+                            const std::filesystem::path& signature, SigningKey& key);
 };
 inline constexpr const char* SignatureSymbol = "vertebra_signature";
+
+}  // namespace vertebra

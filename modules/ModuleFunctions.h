@@ -1,15 +1,20 @@
 #pragma once
 
-// The reader's functions themselves, for the module that carries them on Linux and for the
-// program that links them in on Windows.
+// The functions the modules' tables hold, for the modules that carry them on Linux and for the
+// programs that link them in on Windows.
 
-#include <filesystem>
+#include "modules/ModuleExports.h"
 
-#include "case/AppendixFile.h"
-#include "shell/AppendixReaderModule.h"
+namespace vertebra {
 
-inline const AppendixReaderFunctions AppendixReaderCalls{
-    [](const std::u16string& path) {
-        return vertebra::ReadAppendixFile(std::filesystem::path(path));
+inline const AppendixReaderFunctions AppendixReaderCalls{&ReadAppendixFile};
+
+// Checked against the system's trusted roots.
+inline const SignatureFunctions SignatureCalls{
+    [](const std::filesystem::path& file, const std::filesystem::path& signature) {
+        return CheckSignature(file, signature, {});
     },
+    &SignFile,
 };
+
+}  // namespace vertebra

@@ -1,7 +1,8 @@
-// The module that carries the signature's functions on Linux (see AppendixReader.h).
+// The module that carries the signature's functions on Linux (see AppendixAccess.h).
 
-#include "shell/SignatureCalls.h"
+#include "modules/ModuleFunctions.h"
 
-extern "C" __attribute__((visibility("default"))) const SignatureFunctions* vertebra_signature() {
-    return &SignatureCalls;
+extern "C" __attribute__((visibility("default"))) const vertebra::SignatureFunctions*
+vertebra_signature() {
+    return &vertebra::SignatureCalls;
 }

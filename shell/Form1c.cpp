@@ -28,11 +28,11 @@
 #include "core/Grade.h"
 #include "core/MeasurementCatalogue.h"
 #include "core/ThresholdTable.h"
+#include "modules/AppendixAccess.h"
 #include "report/AppendixLabels.h"
 #include "report/KeyTips.h"
 #include "report/PrForm.h"
 #include "settings/Settings.h"
-#include "shell/AppendixReader.h"
 #include "shell/CaseDialogs.h"
 #include "shell/CellTexts.h"
 #include "shell/ErrorReport.h"
@@ -343,7 +343,7 @@ QString TForm1::SignatureNoteFor(const QString& path) {
     const std::filesystem::path signature = vertebra::SignatureFileOf(file);
     std::error_code error;
     if (!std::filesystem::exists(signature, error)) return {};
-    const vertebra::SignatureCheck check = CheckSavedSignature(file, signature);
+    const vertebra::SignatureCheck check = vertebra::CheckSavedSignature(file, signature);
     using Status = vertebra::SignatureCheck::Status;
     const QString signer = SignerShown(check.signer);
     if (check.status == Status::Valid)
@@ -365,7 +365,8 @@ bool TForm1::OpenCase(const QString& path) {
     bool opened = false;
     RunHandler([&] {
         const QString shown = QDir::toNativeSeparators(path);
-        const vertebra::AppendixReadResult read = ReadSavedAppendix(path);
+        const vertebra::AppendixReadResult read =
+            vertebra::ReadSavedAppendix(std::filesystem::path(path.toStdU16String()));
         if (!read.record) {
             throw std::runtime_error("Не удалось открыть файл " + shown.toStdString() + ": " +
                                      read.Reason());
@@ -405,7 +406,7 @@ bool TForm1::OpenCase(const QString& path) {
 void ConnectWindowAndReport(TForm1& form, TSculpForm& report) {
     report.SetErrorReporter(&ShowException);
     report.SetTableDigest(&TForm1::TableDigest);
-    report.SetSigner(&SignSavedFile);
+    report.SetSigner(&vertebra::SignSavedFile);
     report.SetCaseListener(
         {{}, [&form](const vertebra::CarriedCase& carried) { form.CaseKept(carried); }});
 }

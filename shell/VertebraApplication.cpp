@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "case/AppendixFile.h"
-#include "shell/AppendixReader.h"
+#include "modules/AppendixAccess.h"
 
 #include "report/PrForm.h"
 #include "shell/ErrorReport.h"
@@ -67,7 +67,7 @@ int VertebraApplication::Run(const QString& formDescription, const QString& repo
             appendices << argument;
     }
     // Qt has loaded its plugins by now: the reader loads beside the window's building.
-    if (!appendices.isEmpty()) PrepareAppendixReader();
+    if (!appendices.isEmpty()) vertebra::PrepareAppendixReader();
     try {
         m_form = std::make_unique<TForm1>(formDescription);
         Form1 = m_form.get();

@@ -1,6 +1,7 @@
 #include "tools/StudyReportModule.h"
 
 #include "installation/HostSystem.h"
+#include "modules/ModuleLoader.h"
 
 namespace vertebra {
 
@@ -8,11 +9,11 @@ std::string WriteStudyReport(StudyReportRequest request) {
     const std::filesystem::path program = RunningProgram();
     if (program.empty()) return "the system does not tell where this program is";
     request.programFolder = program.parent_path();
+    const LoadedModule module = LoadModule(VERTEBRA_REPORT_FROM_PROGRAM, WriteStudyReportSymbol);
+    if (module.exported == nullptr) return module.error;
+    request.qtPlatform = VERTEBRA_REPORT_QT_PLATFORM;
     std::string error;
-    const ReportModule module = LoadReportModule(request.programFolder, error);
-    if (module.write == nullptr) return error;
-    request.qtPlatform = module.qtPlatform;
-    module.write(request, error);
+    reinterpret_cast<WriteStudyReportFunction>(module.exported)(request, error);
     return error;
 }
 

@@ -18,8 +18,10 @@
 #include "installation/InstallationCheck.h"
 #include "installation/SealedListDigest.h"
 #include "installation/Sha256.h"
+#include "modules/AppendixAccess.h"
 #include "study/Repeatability.h"
 #include "study/Study.h"
+#include "tools/Arguments.h"
 #include "tools/SignatureCommands.h"
 #include "tools/StudyReportModule.h"
 
@@ -324,7 +326,7 @@ int GradeAppendixFiles(const std::vector<const char*>& files,
     std::vector<vertebra::Appendix> read;
     for (const char* file : files) {
         vertebra::AppendixReadResult result =
-            vertebra::ReadAppendixFile(std::filesystem::path(file));
+            vertebra::ReadSavedAppendix(std::filesystem::path(file));
         if (!result.record) {
             std::cerr << file << ": " << result.Reason() << ", left out\n";
             continue;
@@ -351,7 +353,7 @@ int Verify(const std::vector<const char*>& files, const std::vector<std::filesys
     if (files.size() == 2) signature = vertebra::PathOfArgument(files[1]);
     const int status = vertebra::VerifyCommand(file, signature, caFiles, std::cout, std::cerr);
     if (status != 2 && vertebra::IsAppendixName(file)) {
-        vertebra::AppendixReadResult read = vertebra::ReadAppendixFile(file);
+        vertebra::AppendixReadResult read = vertebra::ReadSavedAppendix(file);
         if (read.record) {
             std::cout << "case graded again:\n";
             std::cout.flush();

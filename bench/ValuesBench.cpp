@@ -28,11 +28,19 @@ int main(int argc, char** argv) {
     const int runs = argc > 5 ? std::atoi(argv[5]) : 31;
     const std::string study = std::string(argv[3]) + "/values-study.csv";
     const std::string plain = std::string(argv[3]) + "/values-cases.csv";
+    // A preload that cannot be made is ignored by the system: both runs would be the same program.
+    if (std::FILE* module = std::fopen(argv[2], "rb")) {
+        std::fclose(module);
+    } else {
+        std::fprintf(stderr, "values_bench: no module %s\n", argv[2]);
+        return 2;
+    }
     WriteCollections(study, plain, cases);
     // Both through env, so that each pays the same for being started.
     const std::string preload = std::string("LD_PRELOAD=") + argv[2];
-    const char* const now[] = {"/usr/bin/env", argv[1], "--decimal-comma", plain.c_str(), nullptr};
-    const char* const before[] = {"/usr/bin/env",    preload.c_str(), argv[1],
+    const char* const now[] = {"/usr/bin/env",    argv[1],       "--values",
+                               "--decimal-comma", plain.c_str(), nullptr};
+    const char* const before[] = {"/usr/bin/env",    preload.c_str(), argv[1], "--values",
                                   "--decimal-comma", plain.c_str(),   nullptr};
     const ByTurns medians = RunByTurns(now, before, runs, nullptr, true);
     const double t0 = medians.first.seconds, t1 = medians.second.seconds;

@@ -16,7 +16,8 @@ struct Loaded {
 
 template <class Functions>
 Loaded<Functions> Load(const char* fromProgram, const char* symbol) {
-    const LoadedModule module = LoadModule(fromProgram, symbol);
+    // Bound as called: the reader's qpdf is large, and opening an appendix is timed by its user.
+    const LoadedModule module = LoadModule(fromProgram, symbol, false);
     if (module.exported == nullptr) return {nullptr, module.error};
     using Export = const Functions* (*)();
     return {reinterpret_cast<Export>(module.exported)(), {}};

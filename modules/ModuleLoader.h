@@ -12,8 +12,11 @@
 //                                                loaded: REASON" (the system's reason)
 //     a module without `symbol`               -> nullptr; error "the module PATH is not this
 //                                                program's"
-// A module loaded stays until the program ends; loading it again finds it already there. Never
-// throws. Safe to call from any thread.
+// bindAtLoad: every function the module needs from its libraries found before this returns, so
+// that a library too old for it refuses the loading instead of ending the program at a later
+// call (Windows always does so); otherwise each is found at its first call, which loads a large
+// module quicker. A module loaded stays until the program ends; loading it again finds it
+// already there. Never throws. Safe to call from any thread.
 
 #include <filesystem>
 #include <string>
@@ -25,6 +28,7 @@ struct LoadedModule {
     std::string error;  // in English, for a message that names the module's file
 };
 
-LoadedModule LoadModule(const std::filesystem::path& fromProgram, const char* symbol);
+LoadedModule LoadModule(const std::filesystem::path& fromProgram, const char* symbol,
+                        bool bindAtLoad);
 
 }  // namespace vertebra

@@ -5,7 +5,8 @@
 
 namespace vertebra {
 
-LoadedModule LoadModule(const std::filesystem::path& fromProgram, const char* symbol) {
+LoadedModule LoadModule(const std::filesystem::path& fromProgram, const char* symbol,
+                        bool bindAtLoad) {
     LoadedModule loaded;
     const std::filesystem::path program = RunningProgram();
     if (program.empty()) {
@@ -13,8 +14,7 @@ LoadedModule LoadModule(const std::filesystem::path& fromProgram, const char* sy
         return loaded;
     }
     const std::string path = (program.parent_path() / fromProgram).lexically_normal().string();
-    // Lazily bound: the reader's qpdf is large, and opening an appendix is timed by its user.
-    void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    void* handle = dlopen(path.c_str(), (bindAtLoad ? RTLD_NOW : RTLD_LAZY) | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = dlerror();
         loaded.error = "the module " + path +

@@ -14,7 +14,7 @@ std::string Shown(const std::filesystem::path& path) {
 
 }  // namespace
 
-LoadedModule LoadModule(const std::filesystem::path& fromProgram, const char* symbol) {
+LoadedModule LoadModule(const std::filesystem::path& fromProgram, const char* symbol, bool) {
     LoadedModule loaded;
     const std::filesystem::path program = RunningProgram();
     if (program.empty()) {

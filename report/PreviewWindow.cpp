@@ -43,6 +43,7 @@ PreviewWindow::PreviewWindow(ReportPage snapshot, CaseFacts facts, Actions actio
         QAction* action = tools->addAction(text, this, slot);
         action->setObjectName(QLatin1String(name));
         action->setShortcuts(keys);
+        action->setAutoRepeat(false);  // a key held down prints or saves once
         action->setToolTip(WithKeys(text, keys));
         return action;
     };

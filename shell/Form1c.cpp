@@ -148,6 +148,7 @@ TForm1::TForm1(const QString& description)
                        auto slot) {
         auto* shortcut = new QShortcut(this);
         shortcut->setKeys(keys);
+        shortcut->setAutoRepeat(false);  // a key held down prints once
         connect(shortcut, &QShortcut::activated, this, slot);
         control->setToolTip(WithKeys(what, keys));
     };

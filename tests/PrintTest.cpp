@@ -853,11 +853,14 @@ void TypeWhereTheFocusIs(const QString& text) {
 // Until `window` is the active window with the focus in it, as the user sees it come up or come
 // back. The offscreen platform has no window manager to give the activation back to a window
 // when the one in front of it closes: there the test asks for it, as the desktop would.
+// A request the system lost is made again.
 void Activate(QWidget* window) {
-    if (QApplication::activeWindow() != window) window->activateWindow();
-    while (QApplication::activeWindow() != window || !QApplication::focusWidget() ||
-           QApplication::focusWidget()->window() != window)
+    for (int waited = 0; QApplication::activeWindow() != window || !QApplication::focusWidget() ||
+                         QApplication::focusWidget()->window() != window;
+         ++waited) {
+        if (waited % 50 == 0 && QApplication::activeWindow() != window) window->activateWindow();
         QTest::qWait(10);
+    }
 }
 
 // The numbers' dialog itself, answered by `keys` once it has the focus; the other questions as

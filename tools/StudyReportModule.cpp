@@ -9,7 +9,8 @@ std::string WriteStudyReport(StudyReportRequest request) {
     const std::filesystem::path program = RunningProgram();
     if (program.empty()) return "the system does not tell where this program is";
     request.programFolder = program.parent_path();
-    const LoadedModule module = LoadModule(VERTEBRA_REPORT_FROM_PROGRAM, WriteStudyReportSymbol);
+    const LoadedModule module =
+        LoadModule(VERTEBRA_REPORT_FROM_PROGRAM, WriteStudyReportSymbol, true);
     if (module.exported == nullptr) return module.error;
     request.qtPlatform = VERTEBRA_REPORT_QT_PLATFORM;
     std::string error;

@@ -326,7 +326,7 @@ int GradeAppendixFiles(const std::vector<const char*>& files,
     std::vector<vertebra::Appendix> read;
     for (const char* file : files) {
         vertebra::AppendixReadResult result =
-            vertebra::ReadSavedAppendix(std::filesystem::path(file));
+            vertebra::ReadSavedAppendix(vertebra::PathOfArgument(file));
         if (!result.record) {
             std::cerr << file << ": " << result.Reason() << ", left out\n";
             continue;
@@ -362,6 +362,9 @@ int Verify(const std::vector<const char*>& files, const std::vector<std::filesys
                                       std::cout, std::cerr, options);
         } else {
             std::cout << "case: none (" << read.Reason() << ")\n";
+            // Not the file's doing but the installation's: said where faults are said too.
+            if (read.problem == vertebra::AppendixProblem::NoReader)
+                std::cerr << "vertebra-grade: " << read.detail << '\n';
         }
     }
     std::cout.flush();

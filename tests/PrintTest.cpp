@@ -897,7 +897,25 @@ TEST_F(Printing, EitherPreviewKeyOpensThePreviewFromACellOrTheName) {
             from->setFocus(Qt::ShortcutFocusReason);
             bool shown = false;
             WithPreview([&] { QTest::keySequence(QApplication::focusWidget(), key); },
-                        [&](PreviewWindow*) { shown = true; });
+                        [&](PreviewWindow* preview) {
+                            shown = true;
+                            // Each action's tooltip names its keys.
+                            const struct {
+                                const char* action;
+                                const char* tip;
+                            } tips[] = {
+                                {"ZoomIn", "Увеличить (Ctrl++)"},
+                                {"FitInView", "По размеру окна (Ctrl+0)"},
+                                {"Print", "Печать (Ctrl+P)"},
+                                {"PrinterSetup", "Настройка принтера… (Ctrl+Shift+P)"},
+                                {"SaveAsPdf", "Сохранить в PDF… (Ctrl+S)"},
+                                {"Close", "Закрыть (Esc, Ctrl+W или Ctrl+F4)"},
+                            };
+                            for (const auto& tip : tips) {
+                                EXPECT_EQ(preview->findChild<QAction*>(tip.action)->toolTip(),
+                                          QString::fromUtf8(tip.tip));
+                            }
+                        });
             EXPECT_TRUE(shown) << key.toString().toStdString() << " in "
                                << from->objectName().toStdString();
         }

@@ -107,3 +107,15 @@ inline ByTurns RunByTurns(const char* const* first, const char* const* second, i
     return {
         {Median(times[0]), Median(peaks[0])}, {Median(times[1]), Median(peaks[1])}, Median(ratios)};
 }
+
+// Prints each command's median time and peak memory under its label, and the time ratio against
+// `target`.
+inline void PrintByTurns(const ByTurns& medians, const char* first, const char* second,
+                         double target) {
+    std::printf("%-40s %9.1f ms %8ld KiB\n", first, medians.first.seconds * 1000,
+                medians.first.peakKiB);
+    std::printf("%-40s %9.1f ms %8ld KiB\n", second, medians.second.seconds * 1000,
+                medians.second.peakKiB);
+    std::printf("time ratio %.2f (target <= %.2f): %s\n", medians.timeRatio, target,
+                medians.timeRatio <= target ? "met" : "MISSED");
+}

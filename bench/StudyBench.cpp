@@ -31,14 +31,8 @@ int main(int argc, char** argv) {
     const char* const counting[] = {argv[1], "--study", "--decimal-comma", study.c_str(), nullptr};
     const char* const grading[] = {argv[1], "--decimal-comma", plain.c_str(), nullptr};
     const ByTurns medians = RunByTurns(counting, grading, runs, nullptr, true);
-    const double t0 = medians.first.seconds, t1 = medians.second.seconds;
     std::printf("%ld cases of known sex, median of %d runs\n", cases, runs);
-    std::printf("%-36s %9.0f ms %8ld KiB\n", "vertebra-grade --study", t0 * 1000,
-                medians.first.peakKiB);
-    std::printf("%-36s %9.0f ms %8ld KiB\n", "vertebra-grade (plain grading)", t1 * 1000,
-                medians.second.peakKiB);
-    std::printf("time ratio %.2f (target <= %.2f): %s\n", medians.timeRatio, kTimeTarget,
-                medians.timeRatio <= kTimeTarget ? "met" : "MISSED");
+    PrintByTurns(medians, "vertebra-grade --study", "vertebra-grade (plain grading)", kTimeTarget);
     std::remove(study.c_str());
     std::remove(plain.c_str());
     return 0;

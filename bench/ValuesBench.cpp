@@ -26,7 +26,6 @@ int main(int argc, char** argv) {
     }
     const long cases = argc > 4 ? std::atol(argv[4]) : 10000;
     const int runs = argc > 5 ? std::atoi(argv[5]) : 31;
-    const std::string study = std::string(argv[3]) + "/values-study.csv";
     const std::string plain = std::string(argv[3]) + "/values-cases.csv";
     // A preload that cannot be made is ignored by the system: both runs would be the same program.
     if (std::FILE* module = std::fopen(argv[2], "rb")) {
@@ -35,7 +34,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "values_bench: no module %s\n", argv[2]);
         return 2;
     }
-    WriteCollections(study, plain, cases);
+    WriteCollections("", plain, cases);
     // Both through env, so that each pays the same for being started.
     const std::string preload = std::string("LD_PRELOAD=") + argv[2];
     const char* const now[] = {"/usr/bin/env",    argv[1],       "--values",
@@ -43,15 +42,9 @@ int main(int argc, char** argv) {
     const char* const before[] = {"/usr/bin/env",    preload.c_str(), argv[1], "--values",
                                   "--decimal-comma", plain.c_str(),   nullptr};
     const ByTurns medians = RunByTurns(now, before, runs, nullptr, true);
-    const double t0 = medians.first.seconds, t1 = medians.second.seconds;
     std::printf("%ld cases as text, median of %d runs\n", cases, runs);
-    std::printf("%-40s %8.1f ms %8ld KiB\n", "vertebra-grade --values", t0 * 1000,
-                medians.first.peakKiB);
-    std::printf("%-40s %8.1f ms %8ld KiB\n", "the same, the PDF reader loaded at start", t1 * 1000,
-                medians.second.peakKiB);
-    std::printf("time ratio %.2f (target <= %.2f): %s\n", medians.timeRatio, kTimeTarget,
-                medians.timeRatio <= kTimeTarget ? "met" : "MISSED");
-    std::remove(study.c_str());
+    PrintByTurns(medians, "vertebra-grade --values", "the same, the PDF reader loaded at start",
+                 kTimeTarget);
     std::remove(plain.c_str());
     return 0;
 }
